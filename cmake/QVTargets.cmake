@@ -6,7 +6,9 @@ function(qv_setup_toolchain)
     add_compile_options(-Werror)
   endif()
   if(QV_SANITIZE)
-    add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer)
+    # GCC's flow analysis under the sanitizers reports uninitialised reads inside
+    # the standard library (std::regex, std::function) that are not there.
+    add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
     add_link_options(-fsanitize=${QV_SANITIZE})
     if(QV_SANITIZE MATCHES "undefined")
       add_compile_options(-fno-sanitize-recover=all)
