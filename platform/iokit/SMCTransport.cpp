@@ -1,0 +1,25 @@
+#include "platform/iokit/SMCTransport.h"
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex attachedMutex;
+std::shared_ptr<SMCTransport> attached;
+
+}  // namespace
+
+std::shared_ptr<SMCTransport> attachAppleSMC(std::shared_ptr<SMCTransport> transport) {
+  std::lock_guard lock(attachedMutex);
+  attached.swap(transport);
+  return transport;
+}
+
+std::shared_ptr<SMCTransport> attachedAppleSMC() {
+  std::lock_guard lock(attachedMutex);
+  return attached;
+}
+
+}  // namespace platform
