@@ -1,0 +1,31 @@
+#pragma once
+// The prefix of a log line: a keycap number, an emoji of the caller's choice, or one of the
+// fixed marks.
+
+#include <string>
+
+namespace QVKit {
+
+class __QVLogStyle {
+ public:
+  enum class Kind { number, emoji, Default, success, failure, warning, flag };
+
+  static __QVLogStyle number(int n) { return __QVLogStyle(Kind::number, n, {}); }
+  static __QVLogStyle emoji(std::string text) { return __QVLogStyle(Kind::emoji, 0, std::move(text)); }
+  static const __QVLogStyle Default, success, failure, warning, flag;
+
+  Kind kind() const { return kind_; }
+  // "0️⃣" to "9️⃣" and "🔟" for 0 to 10, "🔢" for any other number; the emoji text itself; empty
+  // for Default; "✅", "❌", "⚠️", "🚩".
+  std::string prefix() const;
+
+ private:
+  constexpr explicit __QVLogStyle(Kind kind) : kind_(kind) {}
+  __QVLogStyle(Kind kind, int number, std::string emoji) : kind_(kind), number_(number), emoji_(std::move(emoji)) {}
+
+  Kind kind_;
+  int number_ = 0;
+  std::string emoji_;
+};
+
+}  // namespace QVKit

@@ -1,0 +1,40 @@
+#pragma once
+// FileManager: the file operations the system's code asks Foundation for, on macOS paths
+// (mapped under the simulated Mac's root, Root.h).
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct FileAttributes {
+  enum class Type { Regular, Directory, SymbolicLink, Other };
+  Type type = Type::Other;
+  uint64_t size = 0;
+  uid_t ownerAccountID = 0;
+  gid_t groupOwnerAccountID = 0;
+  mode_t posixPermissions = 0;
+};
+
+class FileManager {
+ public:
+  static FileManager& defaultManager();
+
+  // Whether something is at the path (links followed); `isDirectory` tells whether it is a folder.
+  bool fileExists(const std::string& path, bool* isDirectory = nullptr) const;
+  // Creates the folder with default attributes. With intermediates, the missing folders on the
+  // way are made too and an existing folder counts as success; without, the parent must exist
+  // and the folder must not. `error` receives the reason of a failure.
+  bool createDirectory(const std::string& path, bool withIntermediateDirectories,
+                       std::string* error = nullptr) const;
+  // The item's own attributes (a link is not followed); none, with the reason, when it cannot be read.
+  std::optional<FileAttributes> attributesOfItem(const std::string& path, std::string* error = nullptr) const;
+
+ private:
+  FileManager() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/foundation/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/foundation/Root.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr size_t readChunk = 4096;
+
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~FileDescriptor() { close(); }
+
+  int get() const { return fd_; }
+  bool isOpen() const { return fd_ >= 0; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  FileDescriptor readEnd;
+  FileDescriptor writeEnd;
+};
+
+bool makePipe(Pipe& pipe, std::string& error) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  pipe.readEnd = FileDescriptor(fds[0]);
+  pipe.writeEnd = FileDescriptor(fds[1]);
+  return true;
+}
+
+std::string hostExecutable(const std::string& macPath) {
+  if (macPath.empty() || macPath.front() != '/' || Root::path() == "/") return macPath;
+  std::string underRoot = Root::map(macPath);
+  return access(underRoot.c_str(), X_OK) == 0 ? underRoot : macPath;
+}
+
+std::vector<std::string> childEnvironment() {
+  std::vector<std::string> variables;
+  const std::string root = Root::path();
+  const std::string rootVariable = "QV_PLATFORM_ROOT=";
+  for (char** entry = environ; entry && *entry; ++entry) {
+    if (root != "/" && std::strncmp(*entry, rootVariable.c_str(), rootVariable.size()) == 0) continue;
+    variables.emplace_back(*entry);
+  }
+  if (root != "/") variables.push_back(rootVariable + root);
+  return variables;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> list;
+  for (auto& text : texts) list.push_back(text.data());
+  list.push_back(nullptr);
+  return list;
+}
+
+class SpawnSettings {
+ public:
+  SpawnSettings(int outputFd, int errorFd) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_adddup2(&actions_, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions_, errorFd, STDERR_FILENO);
+    posix_spawnattr_init(&attributes_);
+    // The child starts with no blocked signals and SIGPIPE at its default, whatever this
+    // process's threads have set up for themselves.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+// Reads both streams as they come, so that neither can fill its pipe and stall the child while
+// the other is waited on; returns when both have reached end of file.
+void drain(Pipe& output, std::string& outputBytes, Pipe& error, std::string& errorBytes) {
+  struct Stream {
+    FileDescriptor& fd;
+    std::string& bytes;
+  };
+  Stream streams[] = {{output.readEnd, outputBytes}, {error.readEnd, errorBytes}};
+  char buffer[readChunk];
+  for (;;) {
+    pollfd watched[2];
+    nfds_t count = 0;
+    Stream* owners[2];
+    for (auto& stream : streams) {
+      if (!stream.fd.isOpen()) continue;
+      watched[count] = {stream.fd.get(), POLLIN, 0};
+      owners[count++] = &stream;
+    }
+    if (count == 0) return;
+    if (poll(watched, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (nfds_t index = 0; index < count; ++index) {
+      if (watched[index].revents == 0) continue;
+      ssize_t got = read(watched[index].fd, buffer, sizeof buffer);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) {
+        owners[index]->fd.close();
+        continue;
+      }
+      owners[index]->bytes.append(buffer, static_cast<size_t>(got));
+    }
+  }
+}
+
+}  // namespace
+
+Process::Process(std::string executablePath, std::vector<std::string> arguments)
+    : executablePath_(std::move(executablePath)), arguments_(std::move(arguments)) {}
+
+bool Process::run() {
+  if (std::exchange(launched_, true)) {
+    launchError_ = "the process has already been launched";
+    return false;
+  }
+  Pipe output, error;
+  if (!makePipe(output, launchError_) || !makePipe(error, launchError_)) return false;
+
+  std::string program = hostExecutable(executablePath_);
+  std::vector<std::string> argumentTexts{executablePath_};
+  argumentTexts.insert(argumentTexts.end(), arguments_.begin(), arguments_.end());
+  std::vector<std::string> environmentTexts = childEnvironment();
+  auto argv = pointers(argumentTexts);
+  auto envp = pointers(environmentTexts);
+
+  pid_t child = -1;
+  int spawnError;
+  {
+    SpawnSettings settings(output.writeEnd.get(), error.writeEnd.get());
+    spawnError = posix_spawn(&child, program.c_str(), settings.actions(), settings.attributes(),
+                             argv.data(), envp.data());
+  }
+  // Only the child keeps the writing ends, so the streams end when it (and whatever it left
+  // running) is done with them.
+  output.writeEnd.close();
+  error.writeEnd.close();
+  if (spawnError != 0) {
+    launchError_ = std::string(std::strerror(spawnError)) + ": " + executablePath_;
+    return false;
+  }
+
+  drain(output, standardOutput_, error, standardError_);
+
+  int status = 0;
+  // A status that cannot be collected (SIGCHLD ignored by the program) counts as a failed run.
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      launchError_ = std::strerror(errno);
+      return false;
+    }
+  }
+  if (WIFSIGNALED(status)) {
+    terminationReason_ = TerminationReason::UncaughtSignal;
+    terminationStatus_ = WTERMSIG(status);
+  } else {
+    terminationReason_ = TerminationReason::Exit;
+    terminationStatus_ = WEXITSTATUS(status);
+  }
+  return true;
+}
+
+const char* description(Process::TerminationReason reason) {
+  return reason == Process::TerminationReason::UncaughtSignal ? "uncaughtSignal" : "exit";
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// Process: runs a child program to its end and collects what it printed, as Foundation's
+// Process with a Pipe on standard output and another on standard error.
+//
+// Both pipes are close-on-exec, so a child started on another thread at the same moment never
+// inherits them and cannot keep this call waiting. Standard input, the environment and the
+// working directory are the caller's; a child of the simulated Mac is told the Mac's root
+// (QV_PLATFORM_ROOT) so that it sees the same files.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Process {
+ public:
+  enum class TerminationReason { Exit, UncaughtSignal };
+
+  // `executablePath` is a macOS path: a program placed under the simulated Mac's root stands in
+  // for the Mac's own one (a test's launchctl); any other path names the host's program.
+  Process(std::string executablePath, std::vector<std::string> arguments);
+
+  // Starts the child, reads its two streams at the same time until both have ended (a background
+  // process that inherited them keeps them open), then waits for the child. False when the child
+  // could not be started; launchError() says why. A Process runs once.
+  bool run();
+
+  const std::string& executablePath() const { return executablePath_; }
+  const std::vector<std::string>& arguments() const { return arguments_; }
+
+  const std::string& launchError() const { return launchError_; }
+  // The exit status, or the number of the signal that ended the child.
+  int terminationStatus() const { return terminationStatus_; }
+  TerminationReason terminationReason() const { return terminationReason_; }
+  // The raw bytes the child wrote.
+  const std::string& standardOutput() const { return standardOutput_; }
+  const std::string& standardError() const { return standardError_; }
+
+ private:
+  std::string executablePath_;
+  std::vector<std::string> arguments_;
+  bool launched_ = false;
+  std::string launchError_;
+  int terminationStatus_ = 0;
+  TerminationReason terminationReason_ = TerminationReason::Exit;
+  std::string standardOutput_;
+  std::string standardError_;
+};
+
+// "exit" or "uncaughtSignal".
+const char* description(Process::TerminationReason reason);
+
+}  // namespace platform
