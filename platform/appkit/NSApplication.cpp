@@ -1,5 +1,9 @@
 #include "platform/appkit/NSApplication.h"
 
+#include "platform/appkit/NSApplicationDelegate.h"
+#include "platform/appkit/TerminationSignals.h"
+#include "platform/dispatch/DispatchMain.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {
@@ -68,5 +72,65 @@ void NSApplication::setMainMenu(std::shared_ptr<NSMenu> menu) {
   std::lock_guard lock(mutex_);
   mainMenu_ = std::move(menu);
 }
+
+NSApplication::NSApplication(ExitFunction exitProcess) : exitProcess_(std::move(exitProcess)) {}
+
+std::shared_ptr<NSApplicationDelegate> NSApplication::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+void NSApplication::setDelegate(const std::shared_ptr<NSApplicationDelegate>& delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = delegate;
+}
+
+void NSApplication::run() {
+  // The shared application lives as long as the process, so the blocks may hold on to it plainly.
+  TerminationSignals::watch(DispatchQueue::main(), [this] { terminate(nullptr); });
+  DispatchQueue::main()->async([this] { finishLaunching(); });
+  dispatchMain();
+}
+
+void NSApplication::finishLaunching() {
+  {
+    std::lock_guard lock(mutex_);
+    if (launched_) return;
+    launched_ = true;
+  }
+  auto currentDelegate = delegate();
+  bool secure = currentDelegate && currentDelegate->applicationSupportsSecureRestorableState(*this);
+  {
+    std::lock_guard lock(mutex_);
+    secureRestorableState_ = secure;
+  }
+  Notification didFinishLaunching = notification(NSApplicationDidFinishLaunchingNotification);
+  if (currentDelegate) currentDelegate->applicationDidFinishLaunching(didFinishLaunching);
+  NotificationCenter::defaultCenter().post(didFinishLaunching);
+}
+
+bool NSApplication::secureRestorableStateEnabled() const {
+  std::lock_guard lock(mutex_);
+  return secureRestorableState_;
+}
+
+void NSApplication::terminate(const std::shared_ptr<Object>& /*sender*/) {
+  {
+    std::lock_guard lock(mutex_);
+    if (terminating_) return;
+    terminating_ = true;
+  }
+  Notification willTerminate = notification(NSApplicationWillTerminateNotification);
+  if (auto currentDelegate = delegate()) currentDelegate->applicationWillTerminate(willTerminate);
+  NotificationCenter::defaultCenter().post(willTerminate);
+  exitProcess_(0);
+}
+
+Notification NSApplication::notification(const char* name) {
+  // An application that is not held in a std::shared_ptr (a test's) posts without an object.
+  return Notification{name, Value(weak_from_this().lock()), std::nullopt};
+}
+
+int NSApplicationMain(int /*argc*/, char* /*argv*/[]) { NSApplication::shared().run(); }
 
 }  // namespace platform

@@ -1,16 +1,27 @@
 #pragma once
 // NSApplication: the program's one shared application object. A process that never asks for
-// it (a daemon) has none, and NSApp() is then null.
+// it (a daemon) has none, and NSApp() is then null. An application program starts it with
+// NSApplicationMain(): launch, the event loop on the main queue, and termination.
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "platform/appkit/NSAppearance.h"
 #include "platform/appkit/NSMenu.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 
 namespace platform {
+
+class NSApplicationDelegate;
+
+// Posted on the default centre with the application as the object.
+inline constexpr const char* NSApplicationDidFinishLaunchingNotification =
+    "NSApplicationDidFinishLaunchingNotification";
+inline constexpr const char* NSApplicationWillTerminateNotification = "NSApplicationWillTerminateNotification";
 
 class NSApplication : public Object {
  public:
@@ -20,7 +31,11 @@ class NSApplication : public Object {
   // returns the one it replaces.
   static std::shared_ptr<NSApplication> replaceSharedForTesting(std::shared_ptr<NSApplication> application);
 
+  // Ends the process with a status: exit() for a real application; tests pass one that records it.
+  using ExitFunction = std::function<void(int status)>;
+
   NSApplication() = default;
+  explicit NSApplication(ExitFunction exitProcess);
 
   // The appearance set for the application; none follows the system.
   std::optional<NSAppearance> appearance() const;
@@ -33,13 +48,46 @@ class NSApplication : public Object {
   std::shared_ptr<NSMenu> mainMenu() const;
   void setMainMenu(std::shared_ptr<NSMenu> menu);
 
+  // Held weakly, as the platform does: whoever sets it keeps it alive. Set it before run().
+  std::shared_ptr<NSApplicationDelegate> delegate() const;
+  void setDelegate(const std::shared_ptr<NSApplicationDelegate>& delegate);
+
+  // The event loop: from now on SIGTERM and SIGINT are a termination (see terminate()); launching
+  // finishes on the main queue, which then runs on this thread until the process ends.
+  [[noreturn]] void run();
+  // The end of launch, on the main thread, once: asks the delegate whether it supports secure
+  // restorable state, tells it that launching has finished, then posts
+  // NSApplicationDidFinishLaunchingNotification. The delegate hears first, as the first observer.
+  // run() calls it from the main queue; a test calls it on its own.
+  void finishLaunching();
+  // What the delegate answered at launch; false before it.
+  bool secureRestorableStateEnabled() const;
+
+  // The normal termination path, on the main thread: tells the delegate that the application will
+  // terminate, posts NSApplicationWillTerminateNotification, then ends the process with status 0.
+  // A termination is final: a later call, from a timer or a signal, does nothing. The sender is not
+  // looked at (null: none).
+  void terminate(const std::shared_ptr<Object>& sender);
+
  private:
+  Notification notification(const char* name);
+
   mutable std::mutex mutex_;
   std::optional<NSAppearance> appearance_;
   std::shared_ptr<NSMenu> mainMenu_;
+  std::weak_ptr<NSApplicationDelegate> delegate_;
+  ExitFunction exitProcess_ = [](int status) { std::exit(status); };
+  bool launched_ = false;
+  bool secureRestorableState_ = false;
+  bool terminating_ = false;
 };
 
 // The shared application, or null when the process has none.
 std::shared_ptr<NSApplication> NSApp();
+
+// An application program's whole life: runs the shared application (its delegate set beforehand)
+// and never returns; the process ends through the application's termination. The arguments are the
+// process's own, which the platform reads through the process information, not from here.
+int NSApplicationMain(int argc, char* argv[]);
 
 }  // namespace platform

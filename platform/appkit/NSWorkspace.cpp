@@ -1,6 +1,10 @@
 #include "platform/appkit/NSWorkspace.h"
 
+#include <mutex>
+#include <optional>
+
 #include "platform/appkit/NSHFSFileTypes.h"
+#include "platform/appkit/XdgOpen.h"
 #include "platform/foundation/UTType.h"
 
 namespace platform {
@@ -35,6 +39,17 @@ UTType typeOfFileType(const std::string& fileType) {
   return UTType::data();
 }
 
+struct OpenRecording {
+  std::mutex mutex;
+  std::optional<bool> result;  // none: not recording
+  std::vector<URL> opened;
+};
+
+OpenRecording& openRecording() {
+  static auto* recording = new OpenRecording();
+  return *recording;
+}
+
 }  // namespace
 
 NSWorkspace& NSWorkspace::sharedWorkspace() {
@@ -44,6 +59,42 @@ NSWorkspace& NSWorkspace::sharedWorkspace() {
 
 NSImage::Ref NSWorkspace::iconForFileType(const std::string& fileType) const {
   return std::make_shared<NSImage>(iconSize, typeOfFileType(fileType).identifier());
+}
+
+NSWorkspace& NSWorkspace::shared() { return sharedWorkspace(); }
+
+NSWorkspace::NSWorkspace(std::chrono::milliseconds handOverGrace) : handOverGrace_(handOverGrace) {}
+
+bool NSWorkspace::openURL(const URL& url) const {
+  {
+    auto& recording = openRecording();
+    std::lock_guard lock(recording.mutex);
+    if (recording.result) {
+      recording.opened.push_back(url);
+      return *recording.result;
+    }
+  }
+  return XdgOpen::open(url.absoluteString(), handOverGrace_);
+}
+
+NSWorkspace::Recorder::Recorder(bool result) {
+  auto& recording = openRecording();
+  std::lock_guard lock(recording.mutex);
+  recording.result = result;
+  recording.opened.clear();
+}
+
+NSWorkspace::Recorder::~Recorder() {
+  auto& recording = openRecording();
+  std::lock_guard lock(recording.mutex);
+  recording.result.reset();
+  recording.opened.clear();
+}
+
+std::vector<URL> NSWorkspace::Recorder::openedURLs() const {
+  auto& recording = openRecording();
+  std::lock_guard lock(recording.mutex);
+  return recording.opened;
 }
 
 }  // namespace platform
