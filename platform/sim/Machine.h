@@ -19,6 +19,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/iokit/AppleSMC.h"
+#include "platform/iokit/PowerSourceHost.h"
 #include "platform/iokit/SMCTransport.h"
 #include "platform/sim/BatteryModel.h"
 #include "platform/sim/MachineProfile.h"
@@ -37,7 +38,7 @@ struct MachineOptions {
   BatteryRates rates;
 };
 
-class Machine : public SMCTransport {
+class Machine : public SMCTransport, public PowerSourceHost {
  public:
   static constexpr std::size_t journalCapacity = 10000;
 

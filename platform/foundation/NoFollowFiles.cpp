@@ -1,0 +1,131 @@
+#include "platform/foundation/NoFollowFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Root.h"
+
+namespace platform {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// The components of the mapped path below the root; the root itself is trusted as it is.
+std::vector<std::string> componentsBelowRoot(const std::string& macPath) {
+  std::string root = Root::path();
+  std::string hostPath = Root::map(macPath);
+  std::string_view below(hostPath);
+  if (root != "/") below.remove_prefix(std::min(root.size(), below.size()));
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start < below.size()) {
+    std::size_t end = below.find('/', start);
+    if (end == std::string_view::npos) end = below.size();
+    if (end > start) components.emplace_back(below.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+struct OpenedFolder {
+  FileDescriptor folder;
+  std::string leaf;
+  bool missing = false;
+};
+
+// Opens every folder on the way to the leaf without following links.
+OpenedFolder openParent(const std::string& macPath) {
+  OpenedFolder opened;
+  if (macPath.empty() || macPath.front() != '/') return opened;
+  auto components = componentsBelowRoot(macPath);
+  if (components.empty()) return opened;
+  opened.folder = FileDescriptor(::open(Root::path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (std::size_t index = 0; opened.folder.isOpen() && index + 1 < components.size(); ++index) {
+    int next = ::openat(opened.folder.get(), components[index].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) opened.missing = errno == ENOENT;
+    opened.folder = FileDescriptor(next);
+  }
+  opened.leaf = components.back();
+  return opened;
+}
+
+bool readAll(int fd, std::size_t maxSize, Bytes& contents) {
+  std::uint8_t buffer[16384];
+  while (true) {
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) return true;
+    if (contents.size() + static_cast<std::size_t>(count) > maxSize) return false;
+    contents.insert(contents.end(), buffer, buffer + count);
+  }
+}
+
+}  // namespace
+
+NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t maxSize) {
+  NoFollowRead result;
+  auto parent = openParent(macPath);
+  if (!parent.folder.isOpen()) {
+    if (parent.missing) result.status = NoFollowRead::Status::missing;
+    return result;
+  }
+  // Looked at through a path handle first: opening a device or a FIFO could already act on it.
+  FileDescriptor item(::openat(parent.folder.get(), parent.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!item.isOpen()) {
+    if (errno == ENOENT) result.status = NoFollowRead::Status::missing;
+    return result;
+  }
+  struct stat seen {};
+  if (::fstat(item.get(), &seen) != 0 || !S_ISREG(seen.st_mode) || static_cast<std::uint64_t>(seen.st_size) > maxSize) {
+    return result;
+  }
+  FileDescriptor file(::openat(parent.folder.get(), parent.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (!file.isOpen() || ::fstat(file.get(), &opened) != 0 || opened.st_dev != seen.st_dev ||
+      opened.st_ino != seen.st_ino || !S_ISREG(opened.st_mode)) {
+    return result;
+  }
+  if (!readAll(file.get(), maxSize, result.contents)) {
+    result.contents.clear();
+    return result;
+  }
+  result.status = NoFollowRead::Status::read;
+  return result;
+}
+
+bool createFileExclusivelyNoFollow(const std::string& macPath, mode_t mode) {
+  auto parent = openParent(macPath);
+  if (!parent.folder.isOpen()) return false;
+  FileDescriptor file(::openat(parent.folder.get(), parent.leaf.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  return file.isOpen();
+}
+
+}  // namespace platform
