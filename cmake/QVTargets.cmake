@@ -16,58 +16,52 @@ function(qv_setup_toolchain)
   endif()
 endfunction()
 
-# qv_library(<target> DEPENDS <targets...>) for the folder of the calling CMakeLists.txt
-function(qv_library target)
+# Makes <target> from the .cpp files of the calling folder with <kind> (LIBRARY,
+# EXECUTABLE, TESTS or BENCHMARK) and links <dependencies>; a folder without
+# sources yet is left out.
+function(qv_folder_target kind target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     message(STATUS "${target}: no sources yet, left out")
     return()
   endif()
-  add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
-endfunction()
-
-# qv_executable(<target> DEPENDS <targets...>) for the folder of the calling CMakeLists.txt
-function(qv_executable target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    message(STATUS "${target}: no sources yet, left out")
+  if(kind STREQUAL "LIBRARY")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     return()
   endif()
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
+  if(kind STREQUAL "TESTS")
+    target_link_libraries(${target} PRIVATE testsupport GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QV_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  elseif(kind STREQUAL "BENCHMARK")
+    target_link_libraries(${target} PRIVATE benchmark::benchmark_main)
+  endif()
+endfunction()
+
+# qv_library(<target> DEPENDS <targets...>): a static library of the folder
+function(qv_library target)
+  qv_folder_target(LIBRARY ${target} ${ARGN})
+endfunction()
+
+# qv_executable(<target> DEPENDS <targets...>): a program of the folder
+function(qv_executable target)
+  qv_folder_target(EXECUTABLE ${target} ${ARGN})
 endfunction()
 
 # qv_tests(<target> DEPENDS <targets...>): one GoogleTest program for the folder
 function(qv_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    message(STATUS "${target}: no sources yet, left out")
-    return()
-  endif()
-  add_executable(${target} ${sources})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} testsupport GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QV_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  qv_folder_target(TESTS ${target} ${ARGN})
 endfunction()
 
 # qv_benchmark(<target> DEPENDS <targets...>): one Google Benchmark program for the folder
 function(qv_benchmark target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    message(STATUS "${target}: no sources yet, left out")
-    return()
-  endif()
-  add_executable(${target} ${sources})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
+  qv_folder_target(BENCHMARK ${target} ${ARGN})
 endfunction()
 
 # Adds every folder below the given top folders that holds a CMakeLists.txt.
