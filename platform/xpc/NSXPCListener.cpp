@@ -1,0 +1,83 @@
+#include "platform/xpc/NSXPCListener.h"
+
+#include "platform/foundation/Logging.h"
+#include "platform/xpc/MachServicePath.h"
+#include "platform/xpc/XPCListeningSocket.h"
+
+namespace platform {
+
+NSXPCListener::NSXPCListener(std::string machServiceName)
+    : machServiceName_(std::move(machServiceName)),
+      queue_(DispatchQueue::makeSerial("com.apple.NSXPCListener." + machServiceName_)) {}
+
+NSXPCListener::~NSXPCListener() { invalidate(); }
+
+void NSXPCListener::setDelegate(const std::shared_ptr<NSXPCListenerDelegate>& delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = delegate;
+}
+
+bool NSXPCListener::resume() {
+  std::lock_guard lock(mutex_);
+  if (socket_) return true;
+  if (invalidated_) return false;
+  std::weak_ptr<NSXPCListener> weak = std::static_pointer_cast<NSXPCListener>(weak_from_this().lock());
+  if (weak.expired()) {
+    NSLog("NSXPCListener: a listener must be held in a std::shared_ptr to be resumed");
+    return false;
+  }
+  auto path = MachServicePath::hostPath(machServiceName_);
+  std::string error = "invalid Mach service name";
+  if (path) socket_ = XPCListeningSocket::listen(*path, error);
+  if (!socket_) {
+    NSLog("NSXPCListener: cannot listen for \"" + machServiceName_ + "\": " + error);
+    return false;
+  }
+  acceptor_ =
+      std::thread([weak, listening = socket_.get(), queue = queue_] { acceptConnections(*listening, weak, queue); });
+  return true;
+}
+
+void NSXPCListener::invalidate() {
+  std::unique_ptr<XPCListeningSocket> socket;
+  std::thread acceptor;
+  {
+    std::lock_guard lock(mutex_);
+    invalidated_ = true;
+    if (socket_) socket_->stop();
+    socket = std::move(socket_);
+    acceptor = std::move(acceptor_);
+  }
+  // The acceptor never waits for the listener's queue or lock, so this join cannot deadlock, even
+  // on that queue.
+  if (acceptor.joinable()) acceptor.join();
+}
+
+// On the acceptor thread, which holds nothing of the listener: it reaches the listener only through
+// its queue. The listening socket outlives the thread: invalidate() joins it before letting the
+// socket go.
+void NSXPCListener::acceptConnections(XPCListeningSocket& listening, const std::weak_ptr<NSXPCListener>& weak,
+                                      const std::shared_ptr<DispatchQueue>& queue) {
+  while (auto accepted = listening.accept()) {
+    auto socket = std::make_shared<XPCSocket>(std::move(*accepted));
+    // A peer that has already gone cannot be pinned and is not offered.
+    auto peer = AuditToken::forPeerOf(socket->fd());
+    if (!peer) continue;
+    queue->async([weak, socket = std::move(socket), peer = std::move(peer)]() mutable {
+      if (auto listener = weak.lock()) listener->offer(std::move(socket), std::move(peer));
+    });
+  }
+}
+
+void NSXPCListener::offer(std::shared_ptr<XPCSocket> socket, std::shared_ptr<const AuditToken> peer) {
+  std::shared_ptr<NSXPCListenerDelegate> delegate;
+  {
+    std::lock_guard lock(mutex_);
+    if (invalidated_) return;
+    delegate = delegate_.lock();
+  }
+  std::shared_ptr<NSXPCConnection> connection(new NSXPCConnection(std::move(socket), std::move(peer)));
+  if (!delegate || !delegate->listenerShouldAcceptNewConnection(*this, connection)) connection->closeRefused();
+}
+
+}  // namespace platform
