@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Value.h"
+
 namespace platform {
 
 struct FileAttributes {
@@ -32,6 +34,13 @@ class FileManager {
                        std::string* error = nullptr) const;
   // The item's own attributes (a link is not followed); none, with the reason, when it cannot be read.
   std::optional<FileAttributes> attributesOfItem(const std::string& path, std::string* error = nullptr) const;
+  // Removes the item and everything in it; a symbolic link is removed itself, never followed.
+  bool removeItem(const std::string& path, std::string* error = nullptr) const;
+  // Writes a file with the contents (none: empty), atomically, replacing a file that is there.
+  // Attributes as the platform names them: "NSFilePosixPermissions" (a number; else 0644 less
+  // the umask) and "NSFileModificationDate" (a date); others are ignored.
+  bool createFile(const std::string& path, const std::optional<Bytes>& contents,
+                  const std::optional<Value::Dict>& attributes) const;
 
  private:
   FileManager() = default;

@@ -1,9 +1,12 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Root.h"
@@ -53,6 +56,35 @@ bool boolValueOfText(const std::string& text) {
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+// NSString's doubleValue: after leading blanks, the longest decimal number there is (sign,
+// digits, fraction, exponent); 0 without one, an infinity past the range.
+double doubleValueOfText(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size() && isSpace(text[at])) ++at;
+  if (at < text.size() && text[at] == '+') ++at;
+  const size_t digitsAt = at < text.size() && text[at] == '-' ? at + 1 : at;
+  const bool startsNumber =
+      digitsAt < text.size() && ((text[digitsAt] >= '0' && text[digitsAt] <= '9') || text[digitsAt] == '.');
+  if (!startsNumber) return 0;
+  double value = 0;
+  const char* first = text.data() + at;
+  auto [end, failure] = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+  if (failure == std::errc::result_out_of_range) {
+    const std::string_view number(first, static_cast<size_t>(end - first));
+    const size_t exponent = number.find_first_of("eE");
+    const bool tiny = exponent != std::string_view::npos && number.substr(exponent + 1).starts_with('-');
+    const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return text[at] == '-' ? -magnitude : magnitude;
+  }
+  return failure == std::errc() ? value : 0;
+}
+
+// "~" and "~/..." are the home of the process's user.
+std::string expandingTilde(const std::string& path) {
+  if (path != "~" && !path.starts_with("~/")) return path;
+  return NSHomeDirectory() + path.substr(1);
+}
+
 std::optional<std::string> numberText(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::Boolean: return *value.boolean() ? "1" : "0";
@@ -71,6 +103,12 @@ UserDefaults& UserDefaults::standard() {
 }
 
 UserDefaults::UserDefaults(std::string domain) : fixedDomain_(std::move(domain)) {}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) {
+  if (!isStorableDomain(suiteName) || suiteName == globalDomainName) return nullptr;
+  if (auto identifier = Bundle::main()->bundleIdentifier(); identifier && *identifier == suiteName) return nullptr;
+  return std::make_shared<UserDefaults>(suiteName);
+}
 
 std::string UserDefaults::currentDomain() const {
   if (fixedDomain_) return *fixedDomain_;
@@ -127,6 +165,34 @@ bool UserDefaults::boolean(const std::string& key) {
   return value->boolValue();
 }
 
+double UserDefaults::doubleValue(const std::string& key) {
+  auto value = object(key);
+  if (!value) return 0;
+  if (value->string()) return doubleValueOfText(*value->string());
+  return value->doubleValue();
+}
+
+float UserDefaults::floatValue(const std::string& key) {
+  const double value = doubleValue(key);
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+    return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+std::optional<Bytes> UserDefaults::data(const std::string& key) {
+  auto value = object(key);
+  if (!value || !value->data()) return std::nullopt;
+  return std::move(*value->data());
+}
+
+std::optional<URL> UserDefaults::url(const std::string& key) {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (value->data()) return KeyedArchiver::unarchivedURL(*value->data());
+  if (value->string() && !value->string()->empty()) return URL::fileURLWithPath(expandingTilde(*value->string()));
+  return std::nullopt;
+}
+
 std::optional<Value::Array> UserDefaults::array(const std::string& key) {
   auto value = object(key);
   if (!value || !value->array()) return std::nullopt;
@@ -150,6 +216,13 @@ void UserDefaults::set(const std::string& key, Value value) {
 void UserDefaults::removeObject(const std::string& key) {
   std::lock_guard lock(mutex_);
   pending_[key] = std::nullopt;
+}
+
+void UserDefaults::setURL(const std::string& key, const std::optional<URL>& url) {
+  if (url)
+    set(key, Value(KeyedArchiver::archivedURL(*url)));
+  else
+    removeObject(key);
 }
 
 Value::Dict UserDefaults::withPendingChanges(Value::Dict stored) const {

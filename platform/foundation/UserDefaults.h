@@ -6,14 +6,19 @@
 // ".GlobalPreferences.plist" there. A read looks in the own domain, then in the global one.
 // Changes are kept in memory until synchronize() writes them; another process may write the
 // same files, so synchronize() merges the changes into what is on disk and otherwise reads the
-// files afresh. Thread-safe.
+// files afresh. A file is written only when its contents change, atomically. Thread-safe.
+//
+// A named suite (suite()) is a domain of its own, read before the global one, as
+// initWithSuiteName: opens it.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -26,6 +31,10 @@ class UserDefaults {
   // (looked up at each use, so that a test's main bundle counts).
   static UserDefaults& standard();
   explicit UserDefaults(std::string domain);
+  // As initWithSuiteName:, a new object for the suite's domain each time. None for the names
+  // the platform refuses: the program's own identifier and the global domain; none too for a
+  // name that cannot name a domain's file (empty, or holding a "/").
+  static std::shared_ptr<UserDefaults> suite(const std::string& suiteName);
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -42,12 +51,23 @@ class UserDefaults {
   // A number other than 0, or a text that NSString's boolValue reads as true ("YES", "true",
   // "1"...); false for anything else.
   bool boolean(const std::string& key);
+  // A number, or a text read as NSString's doubleValue; 0 for anything else.
+  double doubleValue(const std::string& key);
+  // doubleValue, narrowed; beyond the float range it is infinite, as NSNumber's floatValue.
+  float floatValue(const std::string& key);
   std::optional<Value::Array> array(const std::string& key);
   std::optional<Value::Dict> dictionary(const std::string& key);
+  // Data only.
+  std::optional<Bytes> data(const std::string& key);
+  // A URL stored by setURL (its keyed archive, KeyedArchiver.h), or a text that is a path
+  // ("~" expanded) as a file URL; none for anything else.
+  std::optional<URL> url(const std::string& key);
 
   // Null removes the key, as setting nil does: it has no property-list form.
   void set(const std::string& key, Value value);
   void removeObject(const std::string& key);
+  // Stores the URL as the platform does, as its keyed archive; none removes the key.
+  void setURL(const std::string& key, const std::optional<URL>& url);
 
   // Writes the pending changes (atomically, over a fresh read of the file) or, with none,
   // reads the files again. False when the write failed; the changes then stay pending.

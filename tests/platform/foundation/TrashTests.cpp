@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/NSPredicate.h"
+#include "platform/foundation/Trash.h"
+#include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TemporaryRoot.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrashTest : public ::testing::Test {
+ protected:
+  TrashTest() {
+    fs::create_directories(root.host("/etc"));
+    root.addUser("ann", getuid());
+  }
+  std::string read(const std::string& macPath) const {
+    std::ifstream file(root.host(macPath));
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  testsupport::TemporaryRoot root;
+  testsupport::ScopedTimeZone zone{"GMT"};
+};
+
+TEST_F(TrashTest, MovesItemsIntoTheFreedesktopLayoutWithTheirOrigin) {
+  EXPECT_EQ(Trash::folder(), "/Users/ann/.local/share/Trash");
+  root.writeFile("/Users/ann/My Notes/plan.txt", "first");
+  auto trashed = Trash::trashItem("/Users/ann/My Notes/plan.txt");
+  ASSERT_EQ(trashed, "/Users/ann/.local/share/Trash/files/plan.txt");
+  EXPECT_FALSE(fs::exists(root.host("/Users/ann/My Notes/plan.txt")));
+  EXPECT_EQ(read(*trashed), "first");
+  const std::string info = read("/Users/ann/.local/share/Trash/info/plan.txt.trashinfo");
+  EXPECT_TRUE(NSPredicate::selfMatches("\\[Trash Info\\]\nPath=/Users/ann/My%20Notes/plan\\.txt\n"
+                                       "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")
+                  .evaluate(info))
+      << info;
+
+  root.writeFile("/Users/ann/My Notes/plan.txt", "second");
+  EXPECT_EQ(Trash::trashItem("/Users/ann/My Notes/plan.txt"), "/Users/ann/.local/share/Trash/files/plan 2.txt");
+  fs::create_directories(root.host("/Users/ann/folder/inside"));
+  EXPECT_EQ(Trash::trashItem("/Users/ann/folder"), "/Users/ann/.local/share/Trash/files/folder");
+  EXPECT_TRUE(fs::is_directory(root.host("/Users/ann/.local/share/Trash/files/folder/inside")));
+}
+
+TEST_F(TrashTest, AMovedLinkIsTheLinkNotWhatItPointsTo) {
+  root.writeFile("/Users/ann/target.txt", "kept");
+  fs::create_symlink(root.host("/Users/ann/target.txt"), root.host("/Users/ann/link"));
+  fs::create_symlink("/nowhere", root.host("/Users/ann/dangling"));
+  EXPECT_EQ(Trash::trashItem("/Users/ann/link"), "/Users/ann/.local/share/Trash/files/link");
+  EXPECT_TRUE(fs::is_symlink(root.host("/Users/ann/.local/share/Trash/files/link")));
+  EXPECT_EQ(read("/Users/ann/target.txt"), "kept");
+  EXPECT_TRUE(Trash::trashItem("/Users/ann/dangling")) << "a link that points nowhere is still an item";
+}
+
+TEST_F(TrashTest, AMissingItemIsAnErrorAndLeavesNoInfo) {
+  std::string error;
+  EXPECT_FALSE(Trash::trashItem("/Users/ann/absent", &error));
+  EXPECT_NE(error.find("/Users/ann/absent"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(root.host("/Users/ann/.local/share/Trash/info/absent.trashinfo")));
+}
+
+}  // namespace
+}  // namespace platform
