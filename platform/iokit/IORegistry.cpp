@@ -20,6 +20,8 @@ io_iterator_t IORegistry::addIterator(std::vector<Service> services) {
   return add(Iterator{std::move(services), 0});
 }
 
+io_object_t IORegistry::addService(Service service) { return add(std::move(service)); }
+
 io_object_t IORegistry::nextService(io_iterator_t iterator) {
   Service next;
   {

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "platform/iokit/IOKitTypes.h"
+#include "platform/iokit/IORegistryEntry.h"
 #include "platform/iokit/SMCTransport.h"
 
 namespace platform {
 
 class IORegistry {
  public:
+  // A service with a user client (the SMC) has a transport; an entry of the registry's planes
+  // has its entry.
   struct Service {
     std::shared_ptr<SMCTransport> transport;
+    IORegistryEntry::Ref entry;
   };
   struct Iterator {
     std::vector<Service> services;
@@ -31,6 +35,8 @@ class IORegistry {
   static IORegistry& shared();
 
   io_iterator_t addIterator(std::vector<Service> services);
+  // Hands out a service as a new object, which the caller releases.
+  io_object_t addService(Service service);
   // Hands out the iterator's next service as a new object; 0 at the end or for a bad iterator.
   io_object_t nextService(io_iterator_t iterator);
   std::optional<Service> service(io_service_t service) const;

@@ -1,0 +1,147 @@
+#include "platform/appkit/NSRunningApplication.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/foundation/Bundle.h"
+
+namespace platform {
+namespace {
+
+struct ExecutableFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const ExecutableFile&) const = default;
+};
+
+// What was learnt about a process when it was first seen running its executable file.
+struct SeenProcess {
+  ExecutableFile file;
+  std::string executablePath;
+  std::optional<std::string> bundleIdentifier;
+  NSRunningApplication::Names names;
+};
+
+std::optional<pid_t> processIdentifierOf(const char* entryName) {
+  pid_t pid = 0;
+  const char* end = entryName + std::char_traits<char>::length(entryName);
+  auto [last, error] = std::from_chars(entryName, end, pid);
+  if (error != std::errc() || last != end || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+std::string executableLink(pid_t pid) { return std::to_string(pid) + "/exe"; }
+
+// The file the process runs, through the kernel's link in /proc (which still leads to a deleted file).
+std::optional<ExecutableFile> executableFileOf(int proc, pid_t pid) {
+  struct stat info {};
+  if (fstatat(proc, executableLink(pid).c_str(), &info, 0) != 0) return std::nullopt;
+  return ExecutableFile{info.st_dev, info.st_ino};
+}
+
+std::optional<std::string> executablePathOf(int proc, pid_t pid) {
+  std::string path(4096, '\0');
+  ssize_t length = readlinkat(proc, executableLink(pid).c_str(), path.data(), path.size());
+  if (length <= 0 || static_cast<size_t>(length) >= path.size()) return std::nullopt;
+  path.resize(static_cast<size_t>(length));
+  return path;
+}
+
+SeenProcess inspect(int proc, pid_t pid, ExecutableFile file) {
+  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}};
+  if (!seen.executablePath.empty()) {
+    seen.bundleIdentifier = Bundle::forExecutable(seen.executablePath)->bundleIdentifier();
+    if (seen.bundleIdentifier) seen.names = NSRunningApplication::namesOf(seen.executablePath);
+  }
+  return seen;
+}
+
+std::optional<std::string> textOf(const std::optional<Value>& value) {
+  if (value && value->string() && !value->string()->empty()) return *value->string();
+  return std::nullopt;
+}
+
+class ProcessTable {
+ public:
+  // A bundle identifier, or none for every process that has one.
+  std::vector<NSRunningApplication::Ref> withBundleIdentifier(const std::optional<std::string>& bundleIdentifier) {
+    std::lock_guard lock(mutex_);
+    std::map<pid_t, SeenProcess> alive;
+    DIR* proc = opendir("/proc");
+    if (!proc) return {};
+    while (const dirent* entry = readdir(proc)) {
+      auto pid = processIdentifierOf(entry->d_name);
+      if (!pid) continue;
+      auto file = executableFileOf(dirfd(proc), *pid);
+      if (!file) continue;  // a kernel thread, a process just ended, or one we may not look at
+      alive.emplace(*pid, known(dirfd(proc), *pid, *file));
+    }
+    closedir(proc);
+    seen_.swap(alive);  // forgets the processes that have ended
+
+    std::vector<NSRunningApplication::Ref> found;
+    for (const auto& [pid, process] : seen_) {
+      if (!process.bundleIdentifier || (bundleIdentifier && process.bundleIdentifier != bundleIdentifier)) continue;
+      found.push_back(std::make_shared<NSRunningApplication>(pid, *process.bundleIdentifier, process.executablePath,
+                                                             process.names));
+    }
+    return found;
+  }
+
+ private:
+  SeenProcess known(int proc, pid_t pid, ExecutableFile file) {
+    auto found = seen_.find(pid);
+    if (found != seen_.end() && found->second.file == file) return std::move(found->second);
+    return inspect(proc, pid, file);
+  }
+
+  std::mutex mutex_;
+  std::map<pid_t, SeenProcess> seen_;
+};
+
+ProcessTable& processTable() {
+  static ProcessTable* table = new ProcessTable;  // never destroyed: queried from any thread until exit
+  return *table;
+}
+
+}  // namespace
+
+std::vector<NSRunningApplication::Ref> NSRunningApplication::runningApplicationsWithBundleIdentifier(
+    const std::string& bundleIdentifier) {
+  if (bundleIdentifier.empty()) return {};
+  return processTable().withBundleIdentifier(bundleIdentifier);
+}
+
+std::vector<NSRunningApplication::Ref> NSRunningApplication::runningApplications() {
+  return processTable().withBundleIdentifier(std::nullopt);
+}
+
+NSRunningApplication::Names NSRunningApplication::namesOf(const std::string& executablePath) {
+  auto bundle = Bundle::forExecutable(executablePath);
+  Names names;
+  const std::string& folder = bundle->bundlePath();
+  if (folder.ends_with(".app")) names.bundlePath = folder;
+  names.localizedName = textOf(bundle->objectForInfoDictionaryKey("CFBundleDisplayName"));
+  if (!names.localizedName) names.localizedName = textOf(bundle->objectForInfoDictionaryKey("CFBundleName"));
+  if (!names.localizedName && names.bundlePath) {
+    const std::size_t slash = folder.rfind('/');
+    names.localizedName = folder.substr(slash + 1, folder.size() - slash - 1 - 4);
+  }
+  return names;
+}
+
+NSRunningApplication::NSRunningApplication(pid_t processIdentifier, std::string bundleIdentifier,
+                                           std::string executablePath, Names names)
+    : processIdentifier_(processIdentifier),
+      bundleIdentifier_(std::move(bundleIdentifier)),
+      executablePath_(std::move(executablePath)),
+      names_(std::move(names)) {}
+
+}  // namespace platform
