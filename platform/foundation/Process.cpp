@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/foundation/Root.h"
@@ -66,15 +68,40 @@ std::string hostExecutable(const std::string& macPath) {
   return access(underRoot.c_str(), X_OK) == 0 ? underRoot : macPath;
 }
 
+bool startsWith(const char* text, const std::string& prefix) {
+  return std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
+}
+
+// The simulated Mac's own programs come first, so that a command line finds its stand-ins (a
+// test's launchctl, rm) before the host's programs of the same name. Entries of an outer run are
+// not repeated.
+std::string searchPathUnderRoot(const char* hostSearchPath) {
+  const std::string own[] = {Root::map("/bin"), Root::map("/usr/bin")};
+  std::string path = own[0] + ":" + own[1];
+  std::string_view rest = hostSearchPath ? hostSearchPath : "/usr/bin:/bin";
+  while (!rest.empty()) {
+    size_t end = rest.find(':');
+    std::string_view entry = rest.substr(0, end);
+    if (entry != own[0] && entry != own[1]) path.append(":").append(entry);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return path;
+}
+
 std::vector<std::string> childEnvironment() {
   std::vector<std::string> variables;
   const std::string root = Root::path();
   const std::string rootVariable = "QV_PLATFORM_ROOT=";
+  const std::string pathVariable = "PATH=";
   for (char** entry = environ; entry && *entry; ++entry) {
-    if (root != "/" && std::strncmp(*entry, rootVariable.c_str(), rootVariable.size()) == 0) continue;
+    if (root != "/" && (startsWith(*entry, rootVariable) || startsWith(*entry, pathVariable))) continue;
     variables.emplace_back(*entry);
   }
-  if (root != "/") variables.push_back(rootVariable + root);
+  if (root != "/") {
+    variables.push_back(rootVariable + root);
+    variables.push_back(pathVariable + searchPathUnderRoot(std::getenv("PATH")));
+  }
   return variables;
 }
 

@@ -5,7 +5,8 @@
 // Both pipes are close-on-exec, so a child started on another thread at the same moment never
 // inherits them and cannot keep this call waiting. Standard input, the environment and the
 // working directory are the caller's; a child of the simulated Mac is told the Mac's root
-// (QV_PLATFORM_ROOT) so that it sees the same files.
+// (QV_PLATFORM_ROOT) so that it sees the same files, and finds the Mac's "/bin" and "/usr/bin"
+// first on its PATH, so that a command line runs the Mac's programs where the root has them.
 
 #include <string>
 #include <vector>

@@ -35,6 +35,7 @@ void TemporaryRoot::writeFile(std::string_view macPath, std::string_view content
 void TemporaryRoot::addUser(const std::string& name, unsigned uid) const {
   std::string home = "/Users/" + name;
   std::filesystem::create_directories(host(home));
+  std::filesystem::create_directories(host("/etc"));
   std::ofstream database(host("/etc/passwd"), std::ios::app);
   database << name << ":x:" << uid << ":20:" << name << ":" << home << ":/bin/zsh\n";
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+
+#include "platform/foundation/Root.h"
 #include "tests/support/TemporaryRoot.h"
 
 namespace {
@@ -64,6 +68,63 @@ TEST(Process, TheSimulatedMacsProgramsAndRootReachTheChild) {
   Process shell("/bin/sh", {"-c", "printf %s \"$QV_PLATFORM_ROOT\""});
   ASSERT_TRUE(shell.run()) << "the host's shell serves where the root has none";
   EXPECT_EQ(shell.standardOutput(), root.hostPath());
+}
+
+void writeProgram(const testsupport::TemporaryRoot& root, const std::string& macPath, const std::string& script) {
+  root.writeFile(macPath, script);
+  chmod(root.host(macPath).c_str(), 0755);
+}
+
+std::string childSearchPath() {
+  Process shell("/bin/bash", {"-c", "printf %s \"$PATH\""});
+  EXPECT_TRUE(shell.run()) << shell.launchError();
+  return shell.standardOutput();
+}
+
+// Puts the test's own PATH back at the end.
+class ScopedSearchPath {
+ public:
+  explicit ScopedSearchPath(const std::string& path) {
+    if (const char* current = std::getenv("PATH")) previous_ = current;
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~ScopedSearchPath() {
+    if (previous_)
+      setenv("PATH", previous_->c_str(), 1);
+    else
+      unsetenv("PATH");
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST(Process, CommandLinesRunTheSimulatedMacsProgramsBeforeTheHosts) {
+  testsupport::TemporaryRoot root;
+  writeProgram(root, "/bin/rm", "#!/bin/sh\necho \"stand-in rm $*\"\n");
+  writeProgram(root, "/usr/bin/launchctl", "#!/bin/sh\necho \"stand-in launchctl $*\"\n");
+
+  Process line("/bin/bash", {"-c", "rm -rf /Library/Application' 'Support/Gone && launchctl unload /Library/x.plist"});
+  ASSERT_TRUE(line.run()) << line.launchError();
+  EXPECT_EQ(line.standardOutput(),
+            "stand-in rm -rf /Library/Application Support/Gone\nstand-in launchctl unload /Library/x.plist\n");
+
+  const std::string own = root.host("/bin") + ":" + root.host("/usr/bin");
+  {
+    ScopedSearchPath host("/usr/bin:/bin");
+    EXPECT_EQ(childSearchPath(), own + ":/usr/bin:/bin");
+  }
+  {
+    ScopedSearchPath inherited(root.host("/bin") + ":/usr/bin:" + root.host("/usr/bin") + ":/bin");
+    EXPECT_EQ(childSearchPath(), own + ":/usr/bin:/bin") << "a child's child does not repeat them";
+  }
+}
+
+TEST(Process, OnTheRealMacTheSearchPathIsTheCallers) {
+  platform::Root::overrideForTesting("/");
+  ScopedSearchPath host("/usr/bin:/bin");
+  EXPECT_EQ(childSearchPath(), "/usr/bin:/bin");
+  platform::Root::overrideForTesting(std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "helper/AppManager/AppManager.h"
+
+#include <utility>
+
+#include "Sources/Async/Async.h"
+#include "Sources/NSObject/Notifications.h"
+#include "Sources/QVKit/BundleValues.h"
+#include "Sources/QVKit/Process.h"
+#include "helper/AppManager/AppManagerLog.h"
+#include "helper/settings/NotificationNames.h"
+#include "platform/appkit/NSRunningApplication.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSource.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace helper {
+
+namespace {
+
+using Style = QVKit::__QVLogStyle;
+
+constexpr const char* timerLine = "--------------- 定时器 触发更新 --------------";
+constexpr const char* removeFormerApplication = "rm -rf /Library/Application' 'Support/Quorrin/Battery/Ostrapod.app";
+constexpr const char* removeFormerDaemon =
+    "launchctl unload /Library/LaunchDaemons/cn.quorrin.Ostrapod.plist && rm -f "
+    "/Library/LaunchDaemons/cn.quorrin.Ostrapod.plist";
+
+std::string removingAll(std::string text, const std::string& piece) {
+  for (auto found = text.find(piece); found != std::string::npos; found = text.find(piece, found)) {
+    text.erase(found, piece.size());
+  }
+  return text;
+}
+
+}  // namespace
+
+AppManager& AppManager::shared() {
+  static AppManager* const manager = [] {
+    auto made = std::make_shared<AppManager>(Dependencies{BatteryControl::shared(), SMC::shared(),
+                                                          QVCFNotificationManager::QVCFNotificationCenter::shared(),
+                                                          &AppManager::applicationIsRunning});
+    new std::shared_ptr<AppManager>(made);  // kept for the life of the process
+    return made.get();
+  }();
+  return *manager;
+}
+
+std::string AppManager::mainApplicationIdentifier() {
+  return removingAll(removingAll(QVKit::Bundle_Id(), ".Helper"), "Helper");
+}
+
+bool AppManager::applicationIsRunning(const std::string& bundleIdentifier) {
+  return !platform::NSRunningApplication::runningApplicationsWithBundleIdentifier(bundleIdentifier).empty();
+}
+
+AppManager::AppManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+AppManager::~AppManager() {
+  dependencies_.notifications.removeObserver(*this);
+  NSObject::removeAllWorkspaceNotifications(*this);
+  // Waits for a display callback running on another thread, so none runs on a gone instance.
+  platform::CGDisplayRemoveReconfigurationCallback(&AppManager::displayReconfigured, this);
+  if (timer_) timer_->cancel();
+  timer_ = nullptr;
+}
+
+std::weak_ptr<AppManager> AppManager::weakSelf() { return std::static_pointer_cast<AppManager>(shared_from_this()); }
+
+void AppManager::addObservers() {
+  std::lock_guard lock(controlLock_);
+  observeDistributed(NotificationNameUninstallPlugIn(), &AppManager::uninstallPulgIn);
+  observeDistributed(NotificationNameNeedRefreshBatteryControl(), &AppManager::powerControl);
+  observeWorkspace(platform::NSWorkspaceWillSleepNotification, true);
+  observeWorkspace(platform::NSWorkspaceDidWakeNotification, false);
+  platform::CGDisplayRegisterReconfigurationCallback(&AppManager::displayReconfigured, this);
+}
+
+void AppManager::observeDistributed(const std::string& name, void (AppManager::*operation)()) {
+  dependencies_.notifications.addObserver(
+      shared_from_this(), name,
+      [weak = weakSelf(), operation](const QVCFNotificationManager::UserInfo&,
+                                     const QVCFNotificationManager::Sender& sender) {
+        auto self = weak.lock();
+        if (self && self->accepts(sender)) (self.get()->*operation)();
+      });
+}
+
+void AppManager::observeWorkspace(const char* name, bool willSleep) {
+  NSObject::addWorkspaceNotification(*this, name, platform::Value(),
+                                     [weak = weakSelf(), willSleep](const platform::Notification&) {
+                                       if (auto self = weak.lock()) self->passAfterSleepNews(willSleep);
+                                     });
+}
+
+// The news and the pass that follows it are one step: a wake cannot slip in between.
+void AppManager::passAfterSleepNews(bool willSleep) {
+  std::lock_guard lock(controlLock_);
+  isWillSleep_ = willSleep;
+  powerControlLocked();
+}
+
+void AppManager::displayReconfigured(platform::CGDirectDisplayID, platform::CGDisplayChangeSummaryFlags,
+                                     void* userInfo) {
+  if (userInfo) static_cast<AppManager*>(userInfo)->powerControl();
+}
+
+bool AppManager::accepts(const QVCFNotificationManager::Sender& sender) const {
+  std::lock_guard lock(senderCheckMutex_);
+  return !senderCheck_ || senderCheck_(sender);
+}
+
+void AppManager::setSenderCheck(SenderCheck check) {
+  std::lock_guard lock(senderCheckMutex_);
+  senderCheck_ = std::move(check);
+}
+
+void AppManager::addTimer() {
+  std::lock_guard lock(controlLock_);
+  if (timer_) timer_->cancel();
+  timer_ = nullptr;
+  auto timer = platform::DispatchSource::makeTimerSource(platform::DispatchQueue::main());
+  const auto interval = platform::durationFromSeconds(timerInterval);
+  timer->schedule(interval, interval, platform::Duration::zero());
+  timer->setEventHandler([weak = weakSelf()] {
+    auto self = weak.lock();
+    if (!self) return;
+    AppManagerLog::write(Style::flag, "addTimer()", __LINE__, timerLine);
+    self->powerControl();
+  });
+  timer_ = timer;
+  timer->resume();
+}
+
+void AppManager::powerControl() {
+  std::lock_guard lock(controlLock_);
+  powerControlLocked();
+}
+
+void AppManager::closeSMC() {
+  std::lock_guard lock(controlLock_);
+  closeSMCLocked();
+}
+
+void AppManager::closeSMCLocked() {
+  ++decisions_;
+  dependencies_.batteryControl.closeSMC();
+}
+
+void AppManager::uninstallPulgIn() {
+  closeSMC();
+  Async::after(actionDelay, [weak = weakSelf()] {
+    if (auto self = weak.lock()) self->removeFormerHelper();
+  });
+}
+
+// Outside the control lock: the shell commands block until they end, and passes need not wait.
+void AppManager::removeFormerHelper() {
+  dependencies_.notifications.postCFNotification(NotificationNameUninstallPlugInSuccessfully(), std::nullopt);
+  if (QVKit::ExecuteCMD(removeFormerApplication, std::nullopt, true))
+    AppManagerLog::write(Style::Default, "uninstallPulgIn()", __LINE__, "删除 Ostrapod.app 成功");
+  QVKit::ExecuteCMD(removeFormerDaemon, std::nullopt, true);
+}
+
+std::shared_ptr<const Config> AppManager::config() const {
+  std::lock_guard lock(controlLock_);
+  return config_;
+}
+
+bool AppManager::hotProtectting() const {
+  std::lock_guard lock(controlLock_);
+  return hotProtectting_;
+}
+
+bool AppManager::isWillSleep() const {
+  std::lock_guard lock(controlLock_);
+  return isWillSleep_;
+}
+
+std::shared_ptr<platform::DispatchSourceTimer> AppManager::timer() const {
+  std::lock_guard lock(controlLock_);
+  return timer_;
+}
+
+std::optional<std::int64_t> AppManager::batteryKeepLevel() const {
+  std::lock_guard lock(controlLock_);
+  return batteryKeepLevel_;
+}
+
+}  // namespace helper
