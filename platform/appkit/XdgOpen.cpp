@@ -12,47 +12,21 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/foundation/SpawnSettings.h"
+
 extern char** environ;
 
 namespace platform {
 namespace {
 
-// How the child starts: streams on /dev/null, its own session, no blocked signals, and the default
-// action for the signals a caller may be handling or ignoring.
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawnattr_init(&attributes_);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes_, &defaults);
-  }
-  ~SpawnSettings() {
-    posix_spawnattr_destroy(&attributes_);
-    posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
-
 std::optional<pid_t> spawnXdgOpen(const std::string& target) {
-  SpawnSettings settings;
+  // Streams on /dev/null, a session of its own, and the default action for the signals
+  // a caller may be handling or ignoring.
+  SpawnSettings settings({SIGPIPE, SIGINT, SIGTERM, SIGHUP});
+  settings.openNullDevice(STDIN_FILENO, O_RDONLY);
+  settings.openNullDevice(STDOUT_FILENO, O_WRONLY);
+  settings.duplicate(STDOUT_FILENO, STDERR_FILENO);
+  settings.startNewSession();
   std::string program = "xdg-open";
   std::string argument = target;
   char* argv[] = {program.data(), argument.data(), nullptr};

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/foundation/Root.h"
+#include "platform/foundation/SpawnSettings.h"
 
 extern char** environ;
 
@@ -112,39 +113,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return list;
 }
 
-class SpawnSettings {
- public:
-  SpawnSettings(int outputFd, int errorFd) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_adddup2(&actions_, outputFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions_, errorFd, STDERR_FILENO);
-    posix_spawnattr_init(&attributes_);
-    // The child starts with no blocked signals and SIGPIPE at its default, whatever this
-    // process's threads have set up for themselves.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
-
 // Reads both streams as they come, so that neither can fill its pipe and stall the child while
 // the other is waited on; returns when both have reached end of file.
 void drain(Pipe& output, std::string& outputBytes, Pipe& error, std::string& errorBytes) {
@@ -204,7 +172,9 @@ bool Process::run() {
   pid_t child = -1;
   int spawnError;
   {
-    SpawnSettings settings(output.writeEnd.get(), error.writeEnd.get());
+    SpawnSettings settings;
+    settings.duplicate(output.writeEnd.get(), STDOUT_FILENO);
+    settings.duplicate(error.writeEnd.get(), STDERR_FILENO);
     spawnError = posix_spawn(&child, program.c_str(), settings.actions(), settings.attributes(),
                              argv.data(), envp.data());
   }
