@@ -172,7 +172,7 @@ URL ParentUrl(const std::vector<URL>& urls) {
 URL ParentPath(const std::vector<std::string>& paths) { return ParentUrl(fileURLsOfPaths(paths)); }
 
 platform::NSImage::Ref folderIcon() {
-  return platform::NSWorkspace::sharedWorkspace().iconForFileType(
+  return platform::NSWorkspace::shared().iconForFileType(
       platform::NSFileTypeForHFSTypeCode(platform::HFSTypeCode("fldr")));
 }
 

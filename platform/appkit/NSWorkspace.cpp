@@ -52,7 +52,7 @@ OpenRecording& openRecording() {
 
 }  // namespace
 
-NSWorkspace& NSWorkspace::sharedWorkspace() {
+NSWorkspace& NSWorkspace::shared() {
   static auto* workspace = new NSWorkspace();
   return *workspace;
 }
@@ -60,8 +60,6 @@ NSWorkspace& NSWorkspace::sharedWorkspace() {
 NSImage::Ref NSWorkspace::iconForFileType(const std::string& fileType) const {
   return std::make_shared<NSImage>(iconSize, typeOfFileType(fileType).identifier());
 }
-
-NSWorkspace& NSWorkspace::shared() { return sharedWorkspace(); }
 
 NSWorkspace::NSWorkspace(std::chrono::milliseconds handOverGrace) : handOverGrace_(handOverGrace) {}
 

@@ -17,8 +17,6 @@ namespace platform {
 
 class NSWorkspace {
  public:
-  static NSWorkspace& sharedWorkspace();
-  // The same workspace under its other name.
   static NSWorkspace& shared();
 
   // A workspace that gives xdg-open `handOverGrace` to report before counting the URL as handed

@@ -28,12 +28,12 @@ TEST(NSWorkspace, IconsStandForTheFileTypeTheyShow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileType);
-    auto icon = NSWorkspace::sharedWorkspace().iconForFileType(c.fileType);
+    auto icon = NSWorkspace::shared().iconForFileType(c.fileType);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->iconType(), c.iconType);
     EXPECT_EQ(icon->size(), (CGSize{32, 32}));
   }
-  auto& workspace = NSWorkspace::sharedWorkspace();
+  auto& workspace = NSWorkspace::shared();
   EXPECT_NE(workspace.iconForFileType("'fldr'"), workspace.iconForFileType("'fldr'"));
 }
 
