@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/appkit/NSApplication.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Root.h"
 
@@ -80,6 +81,12 @@ void ApplicationLauncher::terminateApplication() {
       ++current.terminations;
       return;
     }
+  }
+  // Through the normal termination path, so that the delegate hears of it; a process
+  // without an application object simply ends.
+  if (auto application = NSApp()) {
+    application->terminate(nullptr);
+    return;
   }
   std::exit(0);
 }
