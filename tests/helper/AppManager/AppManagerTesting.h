@@ -25,6 +25,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScopedAttachedMachine.h"
 #include "tests/support/PowerUIPlugin.h"
+#include "tests/support/SMCWrites.h"
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/SystemVersion.h"
 #include "tests/support/TemporaryRoot.h"
@@ -117,19 +118,7 @@ class AppManagerTest : public ::testing::Test {
   }
 
   // Every write sent to the SMC, in order: "BCLM 100", "CHTE 1,0,0,0".
-  std::vector<std::string> writes() const {
-    std::vector<std::string> sent;
-    for (const auto& entry : machine_->journal()) {
-      if (entry.event != platform::sim::SMCJournalEntry::Event::call || entry.command != 6) continue;
-      std::string text = entry.key + " ";
-      for (std::uint32_t index = 0; index < entry.dataSize && index < entry.bytes.size(); ++index) {
-        if (index > 0) text += ",";
-        text += std::to_string(entry.bytes[index]);
-      }
-      sent.push_back(text);
-    }
-    return sent;
-  }
+  std::vector<std::string> writes() const { return testsupport::smcWrites(*machine_); }
   bool smcUntouched() const { return machine_->journal().empty(); }
 
   // The control loop's own lines (not those of the actions it runs), without the detail suffix.

@@ -16,6 +16,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScopedAttachedMachine.h"
 #include "tests/support/PowerUIPlugin.h"
+#include "tests/support/SMCWrites.h"
 #include "tests/support/SystemVersion.h"
 #include "tests/support/TemporaryRoot.h"
 
@@ -64,19 +65,7 @@ class BatteryControlTest : public ::testing::Test {
   void useSystemVersion(const std::string& version) { testsupport::useSystemVersion(root_, version); }
 
   // Every write sent to the SMC, in order: "BCLM 100", "CHTE 1,0,0,0".
-  std::vector<std::string> writes() const {
-    std::vector<std::string> sent;
-    for (const auto& entry : machine_->journal()) {
-      if (entry.event != platform::sim::SMCJournalEntry::Event::call || entry.command != 6) continue;
-      std::string text = entry.key + " ";
-      for (std::uint32_t index = 0; index < entry.dataSize && index < entry.bytes.size(); ++index) {
-        if (index > 0) text += ",";
-        text += std::to_string(entry.bytes[index]);
-      }
-      sent.push_back(text);
-    }
-    return sent;
-  }
+  std::vector<std::string> writes() const { return testsupport::smcWrites(*machine_); }
 
   // The lines the battery control wrote (the SMC client's own left out), without the detail suffix.
   std::vector<std::string> lines() const { return linesOf("BatteryControl", false); }
