@@ -35,14 +35,11 @@ std::string removingAll(std::string text, const std::string& piece) {
 }  // namespace
 
 AppManager& AppManager::shared() {
-  static AppManager* const manager = [] {
-    auto made = std::make_shared<AppManager>(Dependencies{BatteryControl::shared(), SMC::shared(),
-                                                          QVCFNotificationManager::QVCFNotificationCenter::shared(),
-                                                          &AppManager::applicationIsRunning});
-    new std::shared_ptr<AppManager>(made);  // kept for the life of the process
-    return made.get();
-  }();
-  return *manager;
+  // Made on first use and kept for the life of the process.
+  static auto* const manager = new std::shared_ptr<AppManager>(std::make_shared<AppManager>(
+      Dependencies{BatteryControl::shared(), SMC::shared(), QVCFNotificationManager::QVCFNotificationCenter::shared(),
+                   &AppManager::applicationIsRunning}));
+  return **manager;
 }
 
 std::string AppManager::mainApplicationIdentifier() {

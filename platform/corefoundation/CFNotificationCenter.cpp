@@ -44,8 +44,12 @@ void CFNotificationCenter::addObserver(const void* observer, CFNotificationCallb
   // Nothing is ever suspended here, so every behaviour delivers at once.
   auto registration = std::make_shared<Registration>(
       Registration{observer, std::move(callback), std::move(name), std::move(object)});
-  std::lock_guard lock(mutex_);
-  registrations_.push_back(std::move(registration));
+  {
+    std::lock_guard lock(mutex_);
+    registrations_.push_back(std::move(registration));
+  }
+  // An observer hears other processes only once the transport listens, even if it never posts.
+  NotificationTransport::shared();
 }
 
 void CFNotificationCenter::removeObserver(const void* observer, const std::optional<std::string>& name,

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/iokit/SocketAppleSMC.h"
+
 namespace platform {
 
 namespace {
@@ -18,8 +20,12 @@ std::shared_ptr<SMCTransport> attachAppleSMC(std::shared_ptr<SMCTransport> trans
 }
 
 std::shared_ptr<SMCTransport> attachedAppleSMC() {
-  std::lock_guard lock(attachedMutex);
-  return attached;
+  {
+    std::lock_guard lock(attachedMutex);
+    if (attached) return attached;
+  }
+  // No machine in the process: the one powersim serves, if it runs.
+  return SocketAppleSMC::sharedIfServed();
 }
 
 }  // namespace platform

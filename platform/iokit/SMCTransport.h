@@ -1,7 +1,8 @@
 #pragma once
 // How this process reaches the AppleSMC service. The IOKit calls (IOKitLib.h) are the same whoever
 // answers them: a simulated machine inside the process (tests, or a program hosting the model) or,
-// later, the machine served by powersim. Whatever answers gets the raw 80-byte key record.
+// when none is attached, the machine served by powersim (SocketAppleSMC.h). Whatever answers gets
+// the raw 80-byte key record.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,8 @@ class SMCTransport {
 };
 
 // Makes `transport` the process's AppleSMC (null: none) and returns the one it replaces. Without
-// one, IOServiceGetMatchingServices finds no AppleSMC service.
+// one, the AppleSMC is powersim's while its socket exists, and otherwise there is no AppleSMC
+// service for IOServiceGetMatchingServices to find.
 std::shared_ptr<SMCTransport> attachAppleSMC(std::shared_ptr<SMCTransport> transport);
 std::shared_ptr<SMCTransport> attachedAppleSMC();
 

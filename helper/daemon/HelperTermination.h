@@ -1,0 +1,11 @@
+#pragma once
+// launchd stops the helper with SIGTERM (and a person may with SIGINT): normal charging is
+// restored before the process ends, or the battery would stay held with nothing left to release
+// it.
+
+namespace helper::HelperTermination {
+
+// From now on either signal restores normal charging and ends the process with status 0.
+void watch();
+
+}  // namespace helper::HelperTermination

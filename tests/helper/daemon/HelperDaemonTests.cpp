@@ -1,0 +1,211 @@
+// The helper as launchd would run it, with powersim as the Mac, the stand-in main application as
+// its client and a private bus: who it admits, what it restores and when, and how it uninstalls.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/SigningChain.h"
+#include "tests/support/SimulatedMac.h"
+#include "tests/support/TemporaryRoot.h"
+
+namespace {
+
+using testsupport::ChildProcess;
+using testsupport::eventually;
+using testsupport::SimulatedMac;
+using namespace std::chrono_literals;
+
+// A bare executable: its Info.plist is the one embedded in it.
+constexpr const char* mainApplication = "/Applications/voltmere-app";
+// Charging held off by the SMC, and normal charging as the restore leaves it (an older Mac).
+constexpr const char* held = "02";
+constexpr const char* released = "00";
+
+class HelperDaemonTest : public ::testing::Test {
+ protected:
+  // At the real pace the timer passes are 5 seconds apart, so a restore seen within a second came
+  // from the event, not from a pass.
+  explicit HelperDaemonTest(double timeScale = 1.0) : mac(root, {"--profile", "older", "--level", "70"}, timeScale) {
+    chain.installRoot();
+    mac.writeSettings("state=true maxLimitLevel=60 exceedLimitActionType=1");
+    mac.startHelper();
+  }
+
+  // The signed main application, running until it is stopped; started once the helper replied.
+  std::unique_ptr<ChildProcess> runMainApplication() {
+    auto app = std::make_unique<ChildProcess>(std::vector<std::string>{signedApp, "run"}, mac.environment(), true);
+    EXPECT_TRUE(eventually([&] { return app->output().find("started") != std::string::npos; }, 20s)) << app->output();
+    return app;
+  }
+
+  bool chargingIs(const char* bytes, std::chrono::milliseconds within) {
+    return eventually([&] { return mac.key("CH0B") == bytes; }, within);
+  }
+
+  bool normalChargingRestored() { return mac.key("CH0B") == released && mac.key("BCLM") == "64"; }
+
+  // Whether CH0B stays `bytes` for the whole `period`.
+  bool stays(const char* bytes, std::chrono::milliseconds period) {
+    return !eventually([&] { return mac.key("CH0B") != bytes; }, period);
+  }
+
+  testsupport::PrivateBus bus;
+  testsupport::TemporaryRoot root;
+  testsupport::SigningChain chain{root.hostPath() + "/chain"};
+  SimulatedMac mac;
+  std::string signedApp = mac.installApp(mainApplication, &chain);
+};
+
+TEST_F(HelperDaemonTest, TheSignedMainApplicationStartsControlAndTheLevelIsHeld) {
+  auto app = runMainApplication();
+  EXPECT_TRUE(chargingIs(held, 5s)) << mac.state().dump();
+  EXPECT_FALSE(mac.state()["charging"].get<bool>());
+  EXPECT_TRUE(stays(held, 1500ms));
+}
+
+TEST_F(HelperDaemonTest, ClientsThatAreNotTheMainApplicationAreRefused) {
+  testsupport::SigningChain otherTeam(root.hostPath() + "/other", {.leaf = "Developer ID Application: Other", .team = "Q1W2E3R4T5"});
+  otherTeam.installRoot();
+  const std::string unsignedApp = mac.installApp("/Applications/Unsigned", nullptr);
+  const std::string otherTeamApp = mac.installApp("/Applications/OtherTeam", &otherTeam);
+  const std::string otherIdentifier = mac.installApp("/Applications/OtherIdentifier", &chain, "com.Tolvane.Other");
+  const std::string changed = mac.installApp("/Applications/Changed", &chain);
+  std::ofstream(changed, std::ios::app) << "patched";
+  for (const auto& app : {unsignedApp, otherTeamApp, otherIdentifier, changed}) {
+    auto finished = mac.runApp(app, {"start"});
+    EXPECT_EQ(finished.output, "refused\n") << app;
+    EXPECT_EQ(finished.status, 1) << app;
+  }
+  EXPECT_EQ(mac.key("CH0B"), released) << "a refused client started the control";
+  EXPECT_TRUE(mac.helper().isRunning());
+  EXPECT_EQ(mac.helper().output(), "");
+  // The main application itself is admitted by the same helper.
+  EXPECT_EQ(mac.runApp(signedApp, {"start"}).output, "started\n");
+}
+
+TEST_F(HelperDaemonTest, KillingTheMainApplicationRestoresNormalChargingBeforeTheNextPass) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  app->signal(SIGKILL);
+  // Well inside the 5 seconds from the start to the timer's first pass.
+  EXPECT_TRUE(eventually([&] { return normalChargingRestored(); }, 2000ms));
+}
+
+class HelperSignalTest : public HelperDaemonTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HelperSignalTest, TermAndIntRestoreNormalChargingAndEndTheHelper) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  mac.helper().signal(GetParam());
+  EXPECT_EQ(mac.helper().waitForExit(10s), 0);
+  EXPECT_TRUE(normalChargingRestored());
+  EXPECT_EQ(mac.state()["assertions"], nlohmann::json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HelperSignalTest, ::testing::Values(SIGTERM, SIGINT));
+
+TEST_F(HelperDaemonTest, UninstallWithTheExecutableMissingAnswersFalseAndKeepsRunning) {
+  std::filesystem::remove(root.host(SimulatedMac::helperPath));
+  auto finished = mac.runApp(signedApp, {"uninstall"});
+  EXPECT_EQ(finished.output, "uninstall false\n");
+  EXPECT_TRUE(std::filesystem::exists(root.host(SimulatedMac::jobFilePath)));
+  EXPECT_FALSE(mac.helper().waitForExit(500ms));
+  EXPECT_EQ(mac.runApp(signedApp, {"start"}).output, "started\n");
+}
+
+TEST_F(HelperDaemonTest, UninstallRemovesBothFilesRestoresAndEndsWithStatusZero) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  auto finished = mac.runApp(signedApp, {"uninstall"});
+  EXPECT_EQ(finished.output, "uninstall true\n");
+  EXPECT_EQ(mac.helper().waitForExit(10s), 0);
+  EXPECT_FALSE(std::filesystem::exists(root.host(SimulatedMac::helperPath)));
+  EXPECT_FALSE(std::filesystem::exists(root.host(SimulatedMac::jobFilePath)));
+  EXPECT_TRUE(normalChargingRestored());
+  std::ifstream calls(root.host("/private/var/log/launchctl.log"));
+  std::string call;
+  std::getline(calls, call);
+  EXPECT_EQ(call, "launchctl bootout system com.Tolvane.Voltmere.Helper");
+}
+
+TEST_F(HelperDaemonTest, TheMainApplicationsNotificationsCountOnlyFromTheMainApplication) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  const std::string unsignedApp = mac.installApp("/Applications/Unsigned", nullptr);
+  EXPECT_EQ(mac.runApp(unsignedApp, {"post", "uninstall-plugin"}).status, 0);
+  EXPECT_TRUE(stays(held, 1000ms)) << "a spoofed UninstallPlugIn restored charging";
+  // From the main application the same notification restores at once.
+  app->send("post uninstall-plugin");
+  EXPECT_TRUE(chargingIs(released, 1000ms));
+}
+
+// Packets only a broken or hostile client sends, from a client the helper admits: this test
+// program, signed as the main application.
+class HelperConnectionTest : public HelperDaemonTest {
+ protected:
+  HelperConnectionTest() { chain.sign(std::filesystem::read_symlink("/proc/self/exe"), "com.Tolvane.Voltmere"); }
+
+  int connectRaw() {
+    const std::string path = root.host(SimulatedMac::helperSocketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    return fd;
+  }
+
+  static bool endsConnection(int fd, const std::string& packet) {
+    ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    char buffer[256];
+    ssize_t received = ::recv(fd, buffer, sizeof(buffer), 0);
+    ::close(fd);
+    return received == 0;
+  }
+
+  static int startsAnswered(const std::string& output) {
+    int count = 0;
+    for (std::size_t at = output.find("started\n"); at != std::string::npos; at = output.find("started\n", at + 1)) ++count;
+    return count;
+  }
+
+  static std::string call(const std::string& selector, platform::Value::Array arguments) {
+    auto bytes = platform::PropertyList::serialize(
+        platform::Value(platform::Value::Dict{{"type", platform::Value("call")},
+                                              {"seq", platform::Value(1)},
+                                              {"selector", platform::Value(selector)},
+                                              {"arguments", platform::Value(std::move(arguments))}}),
+        platform::PropertyList::Format::Binary);
+    return std::string(bytes->begin(), bytes->end());
+  }
+};
+
+TEST_F(HelperConnectionTest, BadPacketsEndOnlyTheirOwnConnection) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  const std::vector<std::pair<std::string, std::string>> packets{
+      {"not a property list", "garbage"},
+      {"unknown selector", call("explode:", {})},
+      {"wrong arguments", call("startWithReply:", {platform::Value(1)})},
+      {"oversized", std::string(200 * 1024, 'x')},
+  };
+  for (const auto& [what, packet] : packets) EXPECT_TRUE(endsConnection(connectRaw(), packet)) << what;
+  EXPECT_TRUE(mac.helper().isRunning());
+  // The main application's own connection still carries its requests.
+  app->send("start");
+  EXPECT_TRUE(eventually([&] { return startsAnswered(app->output()) == 2; }, 10s)) << app->output();
+}
+
+}  // namespace
