@@ -6,6 +6,7 @@
 #include "tests/support/FakeCommand.h"
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace {
 
@@ -129,9 +130,6 @@ TEST(AppEnvironment, AuthoritiesNameTheChannel) {
 
 class CodeSigning : public ::testing::Test {
  protected:
-  CodeSigning() { QVKit::QV_LOG_RELEASE = true; }
-  ~CodeSigning() override { QVKit::QV_LOG_RELEASE = false; }
-
   // The simulated Mac's codesign: records its arguments, prints `report` to standard error.
   void useCodesign(const std::string& report, int status) const {
     root.writeFile("/report", report);
@@ -143,6 +141,7 @@ class CodeSigning : public ::testing::Test {
   testsupport::TemporaryRoot root;
   const std::string record = root.host("/arguments");
   platform::ScopedLogCapture capture;
+  testsupport::ScopedLogSwitches logging;
 };
 
 TEST_F(CodeSigning, TheToolsReportDecidesTheEnvironment) {

@@ -9,6 +9,7 @@
 #include "platform/network/URLSession.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/LoopbackHTTPServer.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace {
 
@@ -27,12 +28,8 @@ struct Lookup {
 
 class NetworkIp : public ::testing::Test {
  protected:
-  NetworkIp() {
-    QVKit::QV_LOG_RELEASE = true;
-    Device::setNetworkIp(earlierAnswer);
-  }
+  NetworkIp() { Device::setNetworkIp(earlierAnswer); }
   ~NetworkIp() override {
-    QVKit::QV_LOG_RELEASE = false;
     Device::setNetworkIpServiceURL("https://ipinfo.io");
     Device::setNetworkIp(std::nullopt);
   }
@@ -64,6 +61,7 @@ class NetworkIp : public ::testing::Test {
 
   platform::URLSession::ScopedLoopbackHTTP loopback;
   platform::ScopedLogCapture capture;
+  testsupport::ScopedLogSwitches logging;
 };
 
 TEST_F(NetworkIp, AReplyObjectBecomesTheRecord) {

@@ -10,14 +10,12 @@
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace {
 
 class Opening : public ::testing::Test {
  protected:
-  Opening() { QVKit::QV_LOG_RELEASE = true; }
-  ~Opening() override { QVKit::QV_LOG_RELEASE = false; }
-
   // The simulated Mac's /usr/bin/open, recording its arguments one per line.
   void useOpenTool(const std::string& body) const {
     testsupport::writeFakeCommand(root.host("/usr/bin/open"),
@@ -27,6 +25,7 @@ class Opening : public ::testing::Test {
   testsupport::TemporaryRoot root;
   const std::string record = root.host("/opened");
   platform::ScopedLogCapture capture;
+  testsupport::ScopedLogSwitches logging;
 };
 
 TEST_F(Opening, OpenUrlHandsAFormedURLToTheWorkspace) {

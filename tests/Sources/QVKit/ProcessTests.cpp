@@ -14,6 +14,7 @@
 #include "Sources/QVKit/QVLog.h"
 #include "platform/foundation/CapturingLogSink.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace {
 
@@ -22,11 +23,9 @@ using QVKit::ExecuteCustomCMD;
 
 class Logged : public ::testing::Test {
  protected:
-  Logged() { QVKit::QV_LOG_RELEASE = true; }
-  ~Logged() override { QVKit::QV_LOG_RELEASE = false; }
-
   testsupport::TemporaryRoot root;
   platform::ScopedLogCapture capture;
+  testsupport::ScopedLogSwitches logging;
 };
 
 struct Command {

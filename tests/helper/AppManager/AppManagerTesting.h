@@ -29,6 +29,7 @@
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/SystemVersion.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace helper::testing {
 
@@ -76,14 +77,8 @@ class AppManagerTest : public ::testing::Test {
     manager_.reset();
     center_.reset();
   }
-  void SetUp() override {
-    loggingWas_ = QVKit::QV_LOG_RELEASE.exchange(true);
-    detailWas_ = QVKit::QV_LOG_MORE.exchange(true);
-  }
-  void TearDown() override {
-    QVKit::QV_LOG_RELEASE = loggingWas_;
-    QVKit::QV_LOG_MORE = detailWas_;
-  }
+  void SetUp() override { logging_.emplace(true); }
+  void TearDown() override { logging_.reset(); }
 
   // A fresh machine as the AppleSMC, before any pass has opened the SMC.
   void attach(MachineOptions options) {
@@ -203,8 +198,7 @@ class AppManagerTest : public ::testing::Test {
   }();
   std::mutex heardMutex_;
   std::vector<std::int64_t> temperatures_;
-  bool loggingWas_ = false;
-  bool detailWas_ = false;
+  std::optional<testsupport::ScopedLogSwitches> logging_;
 };
 
 }  // namespace helper::testing

@@ -18,6 +18,7 @@
 #include "tests/support/SigningChain.h"
 #include "tests/support/SimulatedMac.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace {
 
@@ -30,14 +31,10 @@ class HelperDelegateTest : public ::testing::Test {
  protected:
   HelperDelegateTest() {
     chain.installRoot();
-    QVKit::QV_LOG_RELEASE = true;
     listener->setDelegate(delegate);
     EXPECT_TRUE(listener->resume());
   }
-  ~HelperDelegateTest() override {
-    listener->invalidate();
-    QVKit::QV_LOG_RELEASE = false;
-  }
+  ~HelperDelegateTest() override { listener->invalidate(); }
 
   std::string start(const std::string& app) { return mac.runApp(app, {"start"}).output; }
 
@@ -52,6 +49,7 @@ class HelperDelegateTest : public ::testing::Test {
   std::shared_ptr<helper::HelperDelegate> delegate = std::make_shared<helper::HelperDelegate>();
   std::shared_ptr<platform::NSXPCListener> listener =
       std::make_shared<platform::NSXPCListener>("com.Tolvane.Voltmere.Helper");
+  testsupport::ScopedLogSwitches logging;
 };
 
 TEST_F(HelperDelegateTest, ARefusedClientLeavesNoTrace) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/Facts.h"
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace helper {
 namespace {
@@ -49,10 +50,11 @@ class QVDataManagerTest : public ::testing::Test {
 };
 
 TEST_F(QVDataManagerTest, TheHelperLooksInTheConsoleUsersFolderAndSaysWhere) {
-  bool loggingWas = QVKit::QV_LOG_RELEASE.exchange(true);
   platform::ScopedLogCapture log;
-  QVDataManager::getData();
-  QVKit::QV_LOG_RELEASE = loggingWas;
+  {
+    testsupport::ScopedLogSwitches logging;
+    QVDataManager::getData();
+  }
   EXPECT_EQ(QVDataManager::settingsPath(), settingsFile);
   EXPECT_EQ(log.messages(), std::vector<std::string>{std::string("配置信息路径 ") + settingsFile});
   EXPECT_TRUE(fs::is_directory(root_.host(QVKit::DocumentPath()))) << "the program's own folder is made on the way";

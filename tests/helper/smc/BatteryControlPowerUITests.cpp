@@ -2,6 +2,7 @@
 // what happens when the framework, a selector or the call itself fails.
 
 #include "tests/helper/smc/BatteryControlTesting.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace helper::testing {
 namespace {
@@ -90,9 +91,9 @@ TEST(BatteryControlWithoutPowerUITest, EveryCallReportsTheInterfaceUnavailable) 
   testsupport::TemporaryRoot root;
   platform::ScopedManualDispatch dispatch;
   platform::ScopedLogCapture log;
-  bool loggingWas = QVKit::QV_LOG_RELEASE.exchange(true);
   SMC smc;
   {
+    testsupport::ScopedLogSwitches logging;
     BatteryControl control(smc);
     EXPECT_EQ(control.call<bool>("disableSmartCharging:"), std::nullopt);
     testsupport::ScopedPowerUI installedLater(root);
@@ -100,7 +101,6 @@ TEST(BatteryControlWithoutPowerUITest, EveryCallReportsTheInterfaceUnavailable) 
     EXPECT_FALSE(control.applyPreferencesChargeLimit(80));
     EXPECT_TRUE(installedLater.control().calls().empty());
   }
-  QVKit::QV_LOG_RELEASE = loggingWas;
   EXPECT_EQ(log.messages(), (Strings{"❌ PowerUI disableSmartCharging:, 参数: [] 接口不可用",
                                      "❌ PowerUI disableSmartCharging:, 参数: [] 接口不可用",
                                      "❌ PowerUI isMCLCurrentlyEnabled:, 参数: [] 接口不可用",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "tests/support/SMCWrites.h"
 #include "tests/support/SystemVersion.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace helper::testing {
 
@@ -28,14 +31,8 @@ class BatteryControlTest : public ::testing::Test {
  protected:
   BatteryControlTest() { attach(MachineProfile::both); }
   ~BatteryControlTest() override { control_.reset(); }
-  void SetUp() override {
-    loggingWas_ = QVKit::QV_LOG_RELEASE.exchange(true);
-    detailWas_ = QVKit::QV_LOG_MORE.exchange(true);
-  }
-  void TearDown() override {
-    QVKit::QV_LOG_RELEASE = loggingWas_;
-    QVKit::QV_LOG_MORE = detailWas_;
-  }
+  void SetUp() override { logging_.emplace(true); }
+  void TearDown() override { logging_.reset(); }
 
   // A fresh machine of the profile, a control on it, and the control's SMC opened.
   void attach(MachineProfile profile, double level = 50) {
@@ -113,8 +110,7 @@ class BatteryControlTest : public ::testing::Test {
     return found;
   }
 
-  bool loggingWas_ = false;
-  bool detailWas_ = false;
+  std::optional<testsupport::ScopedLogSwitches> logging_;
 };
 
 }  // namespace helper::testing

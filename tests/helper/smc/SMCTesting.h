@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScopedAttachedMachine.h"
 #include "tests/support/TemporaryRoot.h"
+#include "tests/support/ScopedLogSwitches.h"
 
 namespace helper::testing {
 
@@ -23,8 +26,8 @@ using platform::sim::SMCJournalEntry;
 class SMCTest : public ::testing::Test {
  protected:
   SMCTest() { attach(MachineProfile::older); }
-  void SetUp() override { loggingWas_ = QVKit::QV_LOG_RELEASE.exchange(true); }
-  void TearDown() override { QVKit::QV_LOG_RELEASE = loggingWas_; }
+  void SetUp() override { logging_.emplace(); }
+  void TearDown() override { logging_.reset(); }
 
   // A fresh machine of the profile as the AppleSMC, and the client opened on it.
   void attach(MachineProfile profile) {
@@ -76,7 +79,7 @@ class SMCTest : public ::testing::Test {
   std::unique_ptr<SMC> smc_;
 
  private:
-  bool loggingWas_ = false;
+  std::optional<testsupport::ScopedLogSwitches> logging_;
 };
 
 }  // namespace helper::testing
