@@ -88,6 +88,16 @@ class SMCOverSocketTest : public PowersimTest {
  protected:
   SMCOverSocketTest() { platform::Root::overrideForTesting(root.hostPath()); }
 
+  // The record that writes one byte to a key.
+  static platform::AppleSMC::KeyRecord oneByteWrite(const char* key, std::uint8_t byte) {
+    platform::AppleSMC::KeyRecord write{};
+    write.key = code(key);
+    write.command = platform::AppleSMC::WriteKeyCommand;
+    write.keyInfo.dataSize = 1;
+    write.bytes[0] = byte;
+    return write;
+  }
+
   platform::io_connect_t open() {
     auto service = platform::IOServiceGetMatchingService(platform::kIOMainPortDefault,
                                                          platform::IOServiceMatching(platform::AppleSMC::ServiceClass));
@@ -117,11 +127,7 @@ class SMCOverSocketTest : public PowersimTest {
 
 TEST_F(SMCOverSocketTest, WriteAndReadAKeyThroughTheRecord) {
   auto connection = open();
-  platform::AppleSMC::KeyRecord write{};
-  write.key = code("CH0B");
-  write.command = platform::AppleSMC::WriteKeyCommand;
-  write.keyInfo.dataSize = 1;
-  write.bytes[0] = 2;
+  auto write = oneByteWrite("CH0B", 2);
   EXPECT_EQ(call(connection, write).result, platform::AppleSMC::Success);
   EXPECT_EQ(mac.key("CH0B"), "02");
 
@@ -142,11 +148,7 @@ TEST_F(SMCOverSocketTest, WriteAndReadAKeyThroughTheRecord) {
 TEST_F(SMCOverSocketTest, AnInjectedCallFaultComesBackAsTheSMCsAnswer) {
   mac.request({{"cmd", "fault"}, {"key", "CH0B"}, {"op", "write"}, {"result", 132}});
   auto connection = open();
-  platform::AppleSMC::KeyRecord write{};
-  write.key = code("CH0B");
-  write.command = platform::AppleSMC::WriteKeyCommand;
-  write.keyInfo.dataSize = 1;
-  write.bytes[0] = 2;
+  auto write = oneByteWrite("CH0B", 2);
   EXPECT_EQ(call(connection, write).result, 132);
   EXPECT_EQ(mac.key("CH0B"), "00");
   mac.request({{"cmd", "fault"}, {"clear", true}});
