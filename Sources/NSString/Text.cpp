@@ -106,4 +106,11 @@ std::string pinyin(const std::string& text, const PinyinOptions& options) {
   return result;
 }
 
+std::string removingOccurrences(std::string text, const std::string& piece) {
+  if (piece.empty()) return text;
+  for (auto found = text.find(piece); found != std::string::npos; found = text.find(piece, found))
+    text.erase(found, piece.size());
+  return text;
+}
+
 }  // namespace NSString

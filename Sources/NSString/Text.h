@@ -35,6 +35,10 @@ std::string trimmingSuffixWhitespace(const std::string& text);
 // With the platform's whitespace-and-newline set.
 std::string trimmingSuffixWhitespaceAndNewline(const std::string& text);
 
+// The text with every occurrence of `piece` taken out, as replacingOccurrences(of:with: "");
+// an empty piece leaves the text as it is.
+std::string removingOccurrences(std::string text, const std::string& piece);
+
 // NSString's substrings, made safe: offsets and ranges past the end are clamped to it, and an
 // offset inside a character (a surrogate pair or a cluster of scalars) counts as that
 // character's start, so that no character is ever cut in half.

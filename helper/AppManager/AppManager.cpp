@@ -4,6 +4,7 @@
 
 #include "Sources/Async/Async.h"
 #include "Sources/NSObject/Notifications.h"
+#include "Sources/NSString/Text.h"
 #include "Sources/QVKit/BundleValues.h"
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManagerLog.h"
@@ -25,12 +26,6 @@ constexpr const char* removeFormerDaemon =
     "launchctl unload /Library/LaunchDaemons/cn.quorrin.Ostrapod.plist && rm -f "
     "/Library/LaunchDaemons/cn.quorrin.Ostrapod.plist";
 
-std::string removingAll(std::string text, const std::string& piece) {
-  for (auto found = text.find(piece); found != std::string::npos; found = text.find(piece, found)) {
-    text.erase(found, piece.size());
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -43,7 +38,7 @@ AppManager& AppManager::shared() {
 }
 
 std::string AppManager::mainApplicationIdentifier() {
-  return removingAll(removingAll(QVKit::Bundle_Id(), ".Helper"), "Helper");
+  return NSString::removingOccurrences(NSString::removingOccurrences(QVKit::Bundle_Id(), ".Helper"), "Helper");
 }
 
 bool AppManager::applicationIsRunning(const std::string& bundleIdentifier) {

@@ -1,6 +1,7 @@
 #include "helper/settings/QVDataManager.h"
 
 #include "Sources/NSString/Path.h"
+#include "Sources/NSString/Text.h"
 #include "Sources/QVKit/AppDirectories.h"
 #include "Sources/QVKit/BundleValues.h"
 #include "Sources/QVKit/QVLog.h"
@@ -14,17 +15,11 @@ namespace {
 
 constexpr mode_t newFileMode = 0644;
 
-std::string removingAll(std::string text, const std::string& piece) {
-  for (auto found = text.find(piece); found != std::string::npos; found = text.find(piece, found)) {
-    text.erase(found, piece.size());
-  }
-  return text;
-}
 
 std::string settingsFolder(const std::string& documentPath) {
   std::string identifier = QVKit::Bundle_Id();
   if (identifier.find("Helper") == std::string::npos) return documentPath;
-  return "/Users/" + QVKit::User::name() + "/Library/Application Support/" + removingAll(identifier, ".Helper") +
+  return "/Users/" + QVKit::User::name() + "/Library/Application Support/" + NSString::removingOccurrences(identifier, ".Helper") +
          "/Data";
 }
 

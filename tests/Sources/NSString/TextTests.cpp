@@ -29,6 +29,13 @@ TEST(TextTest, SizeWithTakesTheMeasuredWidthAndLimitsTheHeight) {
   EXPECT_EQ(sizeWith("abcdefghij", 1000, std::numeric_limits<double>::max(), *font), (platform::CGSize{60, 12}));
 }
 
+TEST(TextTest, RemovesEveryOccurrenceAndNeverLoopsOnAnEmptyPiece) {
+  EXPECT_EQ(removingOccurrences("com.Tolvane.Voltmere.Helper", ".Helper"), "com.Tolvane.Voltmere");
+  EXPECT_EQ(removingOccurrences("HelperHelperX", "Helper"), "X");
+  EXPECT_EQ(removingOccurrences("aaa", "aa"), "a");
+  EXPECT_EQ(removingOccurrences("abc", ""), "abc");
+}
+
 TEST(TextTest, TrimsOneEndOnly) {
   struct Case {
     std::string text, prefixWhitespace, suffixWhitespace, suffixWhitespaceAndNewline;
