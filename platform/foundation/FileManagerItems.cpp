@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Numeric.h"
 #include "platform/foundation/Root.h"
@@ -34,17 +35,6 @@ std::optional<mode_t> permissionsOf(const std::optional<Value::Dict>& attributes
   auto mode = checkedCast<mode_t>(found->second.longLongValue());
   if (!mode || *mode > 07777) return std::nullopt;
   return mode;
-}
-
-bool writeAll(int descriptor, const Bytes& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<size_t>(count);
-  }
-  return true;
 }
 
 void applyModificationDate(int descriptor, const std::optional<Value::Dict>& attributes) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/Root.h"
 
 namespace platform {
@@ -75,18 +76,6 @@ OpenedFolder openParent(const std::string& macPath) {
   return opened;
 }
 
-bool readAll(int fd, std::size_t maxSize, Bytes& contents) {
-  std::uint8_t buffer[16384];
-  while (true) {
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return false;
-    if (count == 0) return true;
-    if (contents.size() + static_cast<std::size_t>(count) > maxSize) return false;
-    contents.insert(contents.end(), buffer, buffer + count);
-  }
-}
-
 }  // namespace
 
 NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t maxSize) {
@@ -112,10 +101,9 @@ NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t max
       opened.st_ino != seen.st_ino || !S_ISREG(opened.st_mode)) {
     return result;
   }
-  if (!readAll(file.get(), maxSize, result.contents)) {
-    result.contents.clear();
-    return result;
-  }
+  auto contents = readToEnd(file.get(), maxSize);
+  if (!contents) return result;
+  result.contents = std::move(*contents);
   result.status = NoFollowRead::Status::read;
   return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/Numeric.h"
 
 #include <plist/plist.h>
@@ -443,29 +444,6 @@ PlistPtr toPlist(const Value& value, std::size_t depth) {
 
 // ---- Files ----
 
-bool writeAll(int descriptor, const Bytes& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (result < 0 && errno == EINTR) continue;
-    if (result <= 0) return false;
-    written += static_cast<std::size_t>(result);
-  }
-  return true;
-}
-
-std::optional<Bytes> readAll(int descriptor) {
-  Bytes contents;
-  char buffer[64 * 1024];
-  while (true) {
-    ssize_t result = ::read(descriptor, buffer, sizeof buffer);
-    if (result < 0 && errno == EINTR) continue;
-    if (result < 0) return std::nullopt;
-    if (result == 0) return contents;
-    contents.insert(contents.end(), buffer, buffer + result);
-  }
-}
-
 mode_t modeForReplacing(const std::string& hostPath) {
   struct stat existing {};
   return ::stat(hostPath.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
@@ -491,7 +469,7 @@ std::optional<Bytes> readRegularFile(const std::string& hostPath) {
   if (descriptor < 0) return std::nullopt;
   std::optional<Bytes> contents;
   struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) contents = readAll(descriptor);
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) contents = readToEnd(descriptor);
   ::close(descriptor);
   return contents;
 }

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/foundation/FileDescriptorIO.h"
+
 namespace platform {
 namespace {
 
@@ -73,15 +75,7 @@ void SystemLogSink::writeToJournal(const LogRecord& record) {
 void SystemLogSink::writeLine(int fd, const std::string& line) {
   std::string text = line + "\n";
   std::lock_guard lock(outputMutex_);
-  const char* cursor = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, cursor, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    cursor += written;
-    left -= static_cast<size_t>(written);
-  }
+  writeAll(fd, text);
 }
 
 }  // namespace platform

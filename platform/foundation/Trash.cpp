@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/Root.h"
 #include "platform/foundation/SearchPaths.h"
 
@@ -66,17 +67,6 @@ std::string infoText(const std::string& originalPath) {
   return "[Trash Info]\nPath=" + escapedPath(originalPath) + "\nDeletionDate=" + formatter.string(Date::now()) + "\n";
 }
 
-bool writeInfo(int descriptor, const std::string& text) {
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<size_t>(count);
-  }
-  return true;
-}
-
 // A rename, or across file systems a copy (links as links) and the removal of the original.
 bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
               const std::string& path) {
@@ -123,7 +113,7 @@ std::optional<std::string> trashItem(const std::string& path, std::string* error
     const std::string trashedPath = trash + "/files/" + trashedName;
     struct stat taken {};
     const bool nameIsFree = lstat(Root::map(trashedPath).c_str(), &taken) != 0;
-    const bool infoWritten = nameIsFree && writeInfo(descriptor, infoText(path));
+    const bool infoWritten = nameIsFree && writeAll(descriptor, infoText(path));
     ::close(descriptor);
     if (infoWritten && moveItem(host, Root::map(trashedPath), error, path)) return trashedPath;
     ::unlink(infoPath.c_str());
