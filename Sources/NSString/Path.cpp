@@ -5,7 +5,6 @@
 
 #include "platform/foundation/Root.h"
 #include "platform/foundation/SearchPaths.h"
-#include "platform/foundation/UserDatabase.h"
 
 namespace NSString {
 
@@ -40,21 +39,6 @@ std::string joinedAbsolute(const std::vector<std::string>& parts) {
   std::string result;
   for (const auto& part : parts) result += "/" + part;
   return result.empty() ? "/" : result;
-}
-
-std::string expandingTilde(const std::string& path) {
-  if (path.empty() || path[0] != '~') return path;
-  auto slash = path.find('/');
-  std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-  std::string rest = slash == std::string::npos ? "" : path.substr(slash);
-  std::optional<std::string> home;
-  if (user.empty()) {
-    home = platform::NSHomeDirectory();
-  } else if (auto entry = platform::getpwnam(user)) {
-    home = entry->home;
-  }
-  if (!home || home->empty()) return path;  // an unknown user keeps the "~"
-  return *home + rest;
 }
 
 // "." dropped; ".." takes back the component before it, and stays at the top.
@@ -125,7 +109,7 @@ std::vector<std::string> pathComponents(const std::string& path) {
 }
 
 std::string standardizingPath(const std::string& path) {
-  std::string expanded = normalized(expandingTilde(path));
+  std::string expanded = normalized(platform::expandingTildeInPath(path));
   if (expanded.empty() || expanded.front() != '/') {
     std::string result;
     for (const auto& part : split(expanded))
@@ -136,7 +120,7 @@ std::string standardizingPath(const std::string& path) {
 }
 
 std::string resolvingSymlinksInPath(const std::string& path) {
-  std::string expanded = expandingTilde(path);
+  std::string expanded = platform::expandingTildeInPath(path);
   if (expanded.empty() || expanded.front() != '/') return standardizingPath(expanded);
   std::vector<std::string> pending = split(expanded);
   std::reverse(pending.begin(), pending.end());

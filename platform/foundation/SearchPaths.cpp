@@ -36,12 +36,6 @@ std::string userDomainPath(const DirectoryLayout& where) {
   return where.belowLibrary ? std::string("~/Library") + where.belowLibrary : "~/Documents";
 }
 
-std::string expandingTilde(const std::string& path) {
-  std::string home = NSHomeDirectory();
-  while (!home.empty() && home.back() == '/') home.pop_back();
-  return home + path.substr(1);
-}
-
 }  // namespace
 
 std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,
@@ -50,7 +44,7 @@ std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirecto
   std::vector<std::string> paths;
   if (domainMask & NSUserDomainMask) {
     std::string path = userDomainPath(where);
-    paths.push_back(expandTilde ? expandingTilde(path) : path);
+    paths.push_back(expandTilde ? expandingTildeInPath(path) : path);
   }
   if (where.userDomainOnly) return paths;
   const std::string library = std::string("/Library") + where.belowLibrary;
@@ -76,6 +70,23 @@ std::string NSFullUserName() {
   auto user = processUser();
   if (!user) return "";
   return user->gecos.substr(0, user->gecos.find(','));
+}
+
+std::string expandingTildeInPath(const std::string& path) {
+  if (path.empty() || path[0] != '~') return path;
+  auto slash = path.find('/');
+  std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  std::string rest = slash == std::string::npos ? "" : path.substr(slash);
+  std::optional<std::string> home;
+  if (user.empty()) {
+    home = NSHomeDirectory();
+  } else if (auto entry = getpwnam(user)) {
+    home = entry->home;
+  }
+  if (!home || home->empty()) return path;
+  while (home->size() > 1 && home->back() == '/') home->pop_back();
+  if (*home == "/" && !rest.empty()) return rest;
+  return *home + rest;
 }
 
 }  // namespace platform

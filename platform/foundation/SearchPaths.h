@@ -35,4 +35,8 @@ std::string NSUserName();
 // The process user's full name (the first field of the entry's comment); empty when unknown.
 std::string NSFullUserName();
 
+// NSString's expandingTildeInPath: a leading "~" or "~/" is the process user's home, "~name"
+// that user's home; an unknown user keeps the "~", as does any other text.
+std::string expandingTildeInPath(const std::string& path);
+
 }  // namespace platform

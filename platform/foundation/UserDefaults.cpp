@@ -80,11 +80,6 @@ double doubleValueOfText(const std::string& text) {
 }
 
 // "~" and "~/..." are the home of the process's user.
-std::string expandingTilde(const std::string& path) {
-  if (path != "~" && !path.starts_with("~/")) return path;
-  return NSHomeDirectory() + path.substr(1);
-}
-
 std::optional<std::string> numberText(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::Boolean: return *value.boolean() ? "1" : "0";
@@ -189,7 +184,7 @@ std::optional<URL> UserDefaults::url(const std::string& key) {
   auto value = object(key);
   if (!value) return std::nullopt;
   if (value->data()) return KeyedArchiver::unarchivedURL(*value->data());
-  if (value->string() && !value->string()->empty()) return URL::fileURLWithPath(expandingTilde(*value->string()));
+  if (value->string() && !value->string()->empty()) return URL::fileURLWithPath(expandingTildeInPath(*value->string()));
   return std::nullopt;
 }
 

@@ -58,3 +58,20 @@ TEST(SearchPathsOfAHome, AHomeEndingInASlashGetsNoDoubledSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExpandingTildeInPath, NamesTheHomeOfTheProcessUserOrOfTheUserNamed) {
+  testsupport::TemporaryRoot root;
+  root.writeFile("/etc/passwd", "ann:x:" + std::to_string(getuid()) +
+                                    ":20:Ann:/Users/ann:/bin/zsh\nbob:x:4242:20:Bob:/Users/bob/:/bin/zsh\n"
+                                    "top:x:4343:20:Top:/:/bin/sh\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"~", "/Users/ann"},          {"~/Library", "/Users/ann/Library"}, {"~bob/Documents", "/Users/bob/Documents"},
+      {"~bob", "/Users/bob"},       {"~top/x", "/x"},                    {"~top", "/"},
+      {"~nobody/x", "~nobody/x"},   {"/a/~/b", "/a/~/b"},                {"", ""},
+  };
+  for (const auto& [path, expanded] : cases) EXPECT_EQ(platform::expandingTildeInPath(path), expanded) << path;
+}
+
+}  // namespace
