@@ -2,19 +2,48 @@
 
 #include <cxxabi.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
 namespace platform {
+namespace {
+
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Every name inside the type loses its qualification, the template arguments' as well as the
+// type's own ("app::Box<app::Item>" gives "Box<Item>"), and the demangler's "> >" closes as ">>".
+std::string unqualified(std::string_view demangled) {
+  constexpr std::string_view anonymousScope = "(anonymous namespace)::";
+  std::string name;
+  std::size_t nameStart = 0;  // where the name being copied began in `name`
+  for (std::size_t index = 0; index < demangled.size();) {
+    if (demangled.substr(index).starts_with(anonymousScope)) {
+      index += anonymousScope.size();
+    } else if (demangled.substr(index).starts_with("::")) {
+      name.resize(nameStart);
+      index += 2;
+    } else if (demangled[index] == ' ' && name.ends_with('>') && demangled.substr(index + 1).starts_with('>')) {
+      ++index;
+    } else {
+      name += demangled[index];
+      if (!isNameCharacter(demangled[index])) nameStart = name.size();
+      ++index;
+    }
+  }
+  return name;
+}
+
+}  // namespace
 
 std::string Object::className() const {
   int status = 0;
   char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
   std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
   std::free(demangled);
-  auto scope = name.rfind("::");
-  return scope == std::string::npos ? name : name.substr(scope + 2);
+  return unqualified(name);
 }
 
 std::string Object::description() const {

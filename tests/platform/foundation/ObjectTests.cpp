@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Tracker {
@@ -9,6 +11,15 @@ struct Tracker {
 };
 
 class Widget : public platform::Object {};
+
+namespace app {
+struct Item {};
+template <class... T>
+class Box : public platform::Object {};
+namespace settings {
+struct Limit {};
+}  // namespace settings
+}  // namespace app
 
 const char widgetTitleKey = 0;
 const char widgetTrackerKey = 0;
@@ -49,6 +60,25 @@ TEST(Object, EqualityIsIdentityAndTheDescriptionNamesTheClass) {
   EXPECT_FALSE(a->isEqual(*b));
   EXPECT_EQ(a->className(), "Widget");
   EXPECT_EQ(a->description().rfind("<Widget: 0x", 0), 0u) << a->description();
+}
+
+TEST(Object, AGenericClassNamesItsArgumentsWithoutTheirQualification) {
+  struct Case {
+    platform::ObjectRef object;
+    std::string name;
+  };
+  const Case cases[] = {
+      {std::make_shared<app::Box<app::Item>>(), "Box<Item>"},
+      {std::make_shared<app::Box<app::Box<app::Item>>>(), "Box<Box<Item>>"},
+      {std::make_shared<app::Box<app::Item, app::settings::Limit>>(), "Box<Item, Limit>"},
+      {std::make_shared<app::Box<std::vector<app::Item>>>(), "Box<vector<Item, allocator<Item>>>"},
+      {std::make_shared<app::Box<int, const char*>>(), "Box<int, char const*>"},
+      {std::make_shared<app::Box<>>(), "Box<>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.object->className(), c.name);
+    EXPECT_EQ(c.object->description().rfind("<" + c.name + ": 0x", 0), 0u) << c.object->description();
+  }
 }
 
 }  // namespace
