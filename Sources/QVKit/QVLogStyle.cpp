@@ -22,7 +22,7 @@ std::string __QVLogStyle::prefix() const {
   switch (kind_) {
     case Kind::number:
       // Unsigned, so that negative numbers fall past the table too.
-      return static_cast<unsigned>(number_) <= 10u ? keycaps[number_] : "\U0001F522";
+      return static_cast<std::uint64_t>(number_) <= 10u ? keycaps[number_] : "\U0001F522";
     case Kind::emoji: return emoji_;
     case Kind::Default: return "";
     case Kind::success: return "\u2705";

@@ -2,9 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 using QVKit::__QVLogStyle;
+
+template <class Number>
+concept takenAsNumber = requires(Number n) { __QVLogStyle::number(n); };
+
+static_assert(takenAsNumber<int> && takenAsNumber<std::int64_t> && takenAsNumber<std::uint32_t> &&
+              takenAsNumber<short>);
+static_assert(!takenAsNumber<std::uint64_t>, "narrowing to a signed 64-bit number");
+static_assert(!takenAsNumber<double> && !takenAsNumber<bool>);
 
 TEST(QVLogStyle, EachStyleHasItsPrefix) {
   struct Case {
@@ -19,6 +30,10 @@ TEST(QVLogStyle, EachStyleHasItsPrefix) {
       {__QVLogStyle::number(11), "🔢"},
       {__QVLogStyle::number(-1), "🔢"},
       {__QVLogStyle::number(INT32_MIN), "🔢"},
+      {__QVLogStyle::number(std::int64_t{4294967303}), "🔢"},  // 2^32 + 7: not cut to 7
+      {__QVLogStyle::number(std::int64_t{-4294967296}), "🔢"},  // -2^32: not cut to 0
+      {__QVLogStyle::number(std::numeric_limits<std::int64_t>::min()), "🔢"},
+      {__QVLogStyle::number(std::uint32_t{10}), "🔟"},
       {__QVLogStyle::emoji(""), ""},
       {__QVLogStyle::emoji("🔋"), "🔋"},
       {__QVLogStyle::Default, ""},
