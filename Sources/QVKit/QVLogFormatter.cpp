@@ -1,6 +1,8 @@
 #include "Sources/QVKit/QVLogFormatter.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "Sources/QVKit/Utf8.h"
@@ -74,7 +76,10 @@ std::string QVLogFormatter::formatBytes(const platform::Bytes& bytes, int depth)
 std::string QVLogFormatter::formatObject(const Value& value, int depth, bool quoted) {
   if (isQVLogNil(value)) return "nil";
   const platform::ObjectRef object = value.object();
+  if (auto* url = dynamic_cast<const QVLogURL*>(object.get())) return quotedIf(quoted, url->url().absoluteString());
   if (auto* set = dynamic_cast<const QVLogSet*>(object.get())) return formatList(set->members(), depth, true);
+  if (auto* dictionary = dynamic_cast<const QVLogDictionary*>(object.get()))
+    return formatDictionary(dictionary->entries(), depth);
 
   // Records are values: only class instances have an identity that can recur.
   const bool hasIdentity = !dynamic_cast<const QVLogRecord*>(object.get());
@@ -103,12 +108,16 @@ std::string QVLogFormatter::formatFields(const platform::Object& object, const Q
   return object.className() + " " + bracketed('{', entries, '}', depth);
 }
 
-std::string QVLogFormatter::formatDictionary(const Value::Dict& dict, int depth) {
-  if (dict.empty()) return "{}";
-  std::vector<std::string> entries;
-  // A std::map is already in ascending byte order of its keys.
-  for (const auto& [key, element] : dict) entries.push_back("\"" + key + "\": " + format(element, depth + 1, true));
-  return bracketed('{', entries, '}', depth);
+template <class Entries>
+std::string QVLogFormatter::formatDictionary(const Entries& entries, int depth) {
+  if (entries.empty()) return "{}";
+  std::vector<std::pair<std::string_view, const Value*>> sorted;
+  for (const auto& [key, element] : entries) sorted.emplace_back(key, &element);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> lines;
+  for (const auto& [key, element] : sorted)
+    lines.push_back("\"" + std::string(key) + "\": " + format(*element, depth + 1, true));
+  return bracketed('{', lines, '}', depth);
 }
 
 std::string QVLogFormatter::formatList(const Value::Array& elements, int depth, bool sorted) {

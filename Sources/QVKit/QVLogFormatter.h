@@ -3,8 +3,13 @@
 // dictionaries (keys sorted), arrays, sets, records and objects, nested at most twelve levels
 // deep, with an object met again below itself cut off as a cycle.
 
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Sources/QVKit/QVLogValues.h"
 
@@ -21,18 +26,47 @@ class QVLogFormatter {
   std::string formatBytes(const platform::Bytes& bytes, int depth);
   std::string formatObject(const platform::Value& value, int depth, bool quoted);
   std::string formatFields(const platform::Object& object, const QVLogReflectable& reflectable, int depth);
-  std::string formatDictionary(const platform::Value::Dict& dict, int depth);
+  // Pairs of key text and value, in any order.
+  template <class Entries>
+  std::string formatDictionary(const Entries& entries, int depth);
   std::string formatList(const platform::Value::Array& elements, int depth, bool sorted);
 
   // The objects being printed on the path from the top-level value down to the current one.
   std::unordered_set<const platform::Object*> activeObjects_;
 };
 
-// The text of a value at depth 0 with quotes off, as QVLog gives it.
+// The text of a value at depth 0 with quotes off, as QVLog gives it; any log item (toLogValue).
 std::string QVPrettyPrinted(const platform::Value& value);
-inline std::string prettyPrinted(const platform::Value::Dict& dict) { return QVPrettyPrinted(platform::Value(dict)); }
-inline std::string prettyPrinted(const platform::Value::Array& array) { return QVPrettyPrinted(platform::Value(array)); }
-inline std::string prettyPrinted(const platform::Bytes& bytes) { return QVPrettyPrinted(platform::Value(bytes)); }
-inline std::string prettyPrinted(const platform::ObjectRef& object) { return QVPrettyPrinted(platform::Value(object)); }
+template <class Item>
+std::string QVPrettyPrinted(const Item& item) {
+  return QVPrettyPrinted(toLogValue(item));
+}
+
+// The same text as a getter of dictionaries, arrays (and byte buffers), sets and objects.
+template <class K, class T, class... Rest>
+std::string prettyPrinted(const std::map<K, T, Rest...>& dictionary) {
+  return QVPrettyPrinted(dictionary);
+}
+template <class K, class T, class... Rest>
+std::string prettyPrinted(const std::unordered_map<K, T, Rest...>& dictionary) {
+  return QVPrettyPrinted(dictionary);
+}
+template <class T, class... Rest>
+std::string prettyPrinted(const std::vector<T, Rest...>& array) {
+  return QVPrettyPrinted(array);
+}
+template <class T, class... Rest>
+std::string prettyPrinted(const std::set<T, Rest...>& set) {
+  return QVPrettyPrinted(set);
+}
+template <class T, class... Rest>
+std::string prettyPrinted(const std::unordered_set<T, Rest...>& set) {
+  return QVPrettyPrinted(set);
+}
+template <class T>
+  requires std::derived_from<T, platform::Object>
+std::string prettyPrinted(const std::shared_ptr<T>& object) {
+  return QVPrettyPrinted(object);
+}
 
 }  // namespace QVKit

@@ -18,6 +18,8 @@ const std::shared_ptr<NilMarker>& nilMarker() {
 QVLogRecord::QVLogRecord(std::string typeName, std::vector<QVLogField> fields, std::string description)
     : typeName_(std::move(typeName)), fields_(std::move(fields)), description_(std::move(description)) {}
 
+platform::Value toLogValue(const platform::URL& url) { return platform::Value(std::make_shared<QVLogURL>(url)); }
+
 platform::Value QVLogNil() { return platform::Value(nilMarker()); }
 
 bool isQVLogNil(const platform::Value& value) { return value.object() == nilMarker(); }

@@ -6,16 +6,26 @@
 //   cycles cut);
 // - QVLogRecord is a value-type record: a type name and its fields, with no identity;
 // - QVLogSet holds the members of a set, printed sorted;
-// - QVLogNil() is an empty optional, printed "nil" (Value's null is NSNull, printed "null").
+// - QVLogDictionary holds a dictionary whose keys are not texts, each key as its plain text;
+// - QVLogURL holds a URL, printed as its absolute text;
+// - QVLogNil() is an empty optional, printed "nil" (Value's null is NSNull, printed "null"). An
+//   empty object reference (a null shared_ptr, an expired weak_ptr) is absent too: nil.
 
+#include <concepts>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 namespace QVKit {
@@ -26,7 +36,37 @@ class QVLogRepresentable {
   virtual platform::Value logValue() const = 0;
 };
 
+// One log item as a Value: anything a Value can be made from, plus object references, URLs,
+// optionals, vectors, sets and dictionaries with keys of any type, of such items.
+template <class T>
+  requires std::constructible_from<platform::Value, const T&>
+platform::Value toLogValue(const T& item);
+inline platform::Value toLogValue(const platform::Bytes& bytes);
+platform::Value toLogValue(const platform::URL& url);
+template <class T>
+  requires std::derived_from<T, platform::Object>
+platform::Value toLogValue(const std::shared_ptr<T>& object);
+template <class T>
+  requires std::derived_from<T, platform::Object>
+platform::Value toLogValue(const std::weak_ptr<T>& object);
+template <class T>
+platform::Value toLogValue(const std::optional<T>& item);
+template <class T, class... Rest>
+platform::Value toLogValue(const std::vector<T, Rest...>& items);
+template <class K, class T, class... Rest>
+platform::Value toLogValue(const std::map<K, T, Rest...>& items);
+template <class K, class T, class... Rest>
+platform::Value toLogValue(const std::unordered_map<K, T, Rest...>& items);
+template <class T, class... Rest>
+platform::Value toLogValue(const std::set<T, Rest...>& items);
+template <class T, class... Rest>
+platform::Value toLogValue(const std::unordered_set<T, Rest...>& items);
+
 struct QVLogField {
+  // Any log item (toLogValue).
+  template <class Item>
+  QVLogField(std::string label, const Item& item) : label(std::move(label)), value(toLogValue(item)) {}
+
   std::string label;  // empty: an unlabelled field, printed "?"
   platform::Value value;
 };
@@ -62,6 +102,27 @@ class QVLogSet final : public platform::Object {
   platform::Value::Array members_;
 };
 
+class QVLogDictionary final : public platform::Object {
+ public:
+  // Key texts and values in any order; the formatter sorts them by key text.
+  using Entries = std::vector<std::pair<std::string, platform::Value>>;
+  explicit QVLogDictionary(Entries entries) : entries_(std::move(entries)) {}
+  const Entries& entries() const { return entries_; }
+
+ private:
+  Entries entries_;
+};
+
+class QVLogURL final : public platform::Object {
+ public:
+  explicit QVLogURL(platform::URL url) : url_(std::move(url)) {}
+  const platform::URL& url() const { return url_; }
+  std::string description() const override { return url_.absoluteString(); }
+
+ private:
+  platform::URL url_;
+};
+
 platform::Value QVLogNil();
 bool isQVLogNil(const platform::Value& value);
 
@@ -69,24 +130,38 @@ inline platform::Value record(std::string typeName, std::vector<QVLogField> fiel
   return platform::Value(std::make_shared<QVLogRecord>(std::move(typeName), std::move(fields), std::move(description)));
 }
 
-// One log item as a Value: anything a Value can be made from, plus optionals, sets, vectors
-// and text-keyed maps of such items.
+// A dictionary key's plain text: a text key itself, a Boolean "true" or "false", any other key
+// the description of its log value (an integer key its decimal form).
+template <class Key>
+std::string logKeyText(const Key& key) {
+  if constexpr (std::convertible_to<const Key&, std::string_view>) {
+    return std::string(std::string_view(key));
+  } else if constexpr (std::same_as<Key, bool>) {
+    return key ? "true" : "false";
+  } else {
+    return toLogValue(key).description();
+  }
+}
+
 template <class T>
   requires std::constructible_from<platform::Value, const T&>
 platform::Value toLogValue(const T& item) {
   return platform::Value(item);
 }
+
 inline platform::Value toLogValue(const platform::Bytes& bytes) { return platform::Value(bytes); }
+
 template <class T>
-platform::Value toLogValue(const std::optional<T>& item);
-template <class T, class... Rest>
-platform::Value toLogValue(const std::vector<T, Rest...>& items);
-template <class T, class... Rest>
-platform::Value toLogValue(const std::map<std::string, T, Rest...>& items);
-template <class T, class... Rest>
-platform::Value toLogValue(const std::set<T, Rest...>& items);
-template <class T, class... Rest>
-platform::Value toLogValue(const std::unordered_set<T, Rest...>& items);
+  requires std::derived_from<T, platform::Object>
+platform::Value toLogValue(const std::shared_ptr<T>& object) {
+  return object ? platform::Value(object) : QVLogNil();
+}
+
+template <class T>
+  requires std::derived_from<T, platform::Object>
+platform::Value toLogValue(const std::weak_ptr<T>& object) {
+  return toLogValue(object.lock());
+}
 
 template <class T>
 platform::Value toLogValue(const std::optional<T>& item) {
@@ -100,11 +175,29 @@ platform::Value toLogValue(const std::vector<T, Rest...>& items) {
   return platform::Value(std::move(array));
 }
 
-template <class T, class... Rest>
-platform::Value toLogValue(const std::map<std::string, T, Rest...>& items) {
-  platform::Value::Dict dict;
-  for (const auto& [key, item] : items) dict.emplace(key, toLogValue(item));
-  return platform::Value(std::move(dict));
+// Text keys make a Value dictionary (which JSON conversion takes as well); other keys a
+// QVLogDictionary of their texts.
+template <class Map>
+platform::Value mapLogValue(const Map& items) {
+  if constexpr (std::same_as<typename Map::key_type, std::string>) {
+    platform::Value::Dict dict;
+    for (const auto& [key, item] : items) dict.emplace(key, toLogValue(item));
+    return platform::Value(std::move(dict));
+  } else {
+    QVLogDictionary::Entries entries;
+    for (const auto& [key, item] : items) entries.emplace_back(logKeyText(key), toLogValue(item));
+    return platform::Value(std::make_shared<QVLogDictionary>(std::move(entries)));
+  }
+}
+
+template <class K, class T, class... Rest>
+platform::Value toLogValue(const std::map<K, T, Rest...>& items) {
+  return mapLogValue(items);
+}
+
+template <class K, class T, class... Rest>
+platform::Value toLogValue(const std::unordered_map<K, T, Rest...>& items) {
+  return mapLogValue(items);
 }
 
 template <class Set>

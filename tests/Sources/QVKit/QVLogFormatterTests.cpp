@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -26,7 +32,7 @@ class Node : public platform::Object, public QVKit::QVLogReflectable {
  public:
   explicit Node(std::string name) : name(std::move(name)) {}
   std::vector<QVLogField> logFields() const override {
-    return {{"name", name}, {"next", Value(next.lock())}};
+    return {{"name", name}, {"next", next}};
   }
   std::string name;
   std::weak_ptr<Node> next;
@@ -51,6 +57,15 @@ class Temperature : public platform::Object, public QVKit::QVLogRepresentable {
   Value logValue() const override { return Value::Dict{{"celsius", 31.5}}; }
 };
 
+struct Item {};
+
+template <class T>
+class Box : public platform::Object, public QVKit::QVLogReflectable {
+ public:
+  std::vector<QVLogField> logFields() const override { return {{"inner", inner}}; }
+  std::shared_ptr<Box> inner;
+};
+
 class Plain : public platform::Object {
  public:
   std::string description() const override { return "<Plain>"; }
@@ -63,6 +78,7 @@ Value nested(int levels) {
 }
 
 TEST(QVLogFormatter, Leaves) {
+  const std::weak_ptr<Plain> expired = std::make_shared<Plain>();
   expectGoldenTexts({
       {"text at the top", "plain text", "plain text"},
       {"integer", 42, "42"},
@@ -73,7 +89,12 @@ TEST(QVLogFormatter, Leaves) {
       {"Boolean", true, "true"},
       {"not a number", std::nan(""), "nan"},
       {"infinity", -std::numeric_limits<double>::infinity(), "-inf"},
-      {"null", Value(), "null"},
+      {"the null marker", Value(), "null"},
+      {"an empty object reference", toLogValue(std::shared_ptr<Plain>()), "nil"},
+      {"an expired weak reference", toLogValue(expired), "nil"},
+      {"a web address at the top, bare", toLogValue(*platform::URL::fromString("https://example.com/a?q=1")),
+       "https://example.com/a?q=1"},
+      {"a file URL, its absolute text", toLogValue(platform::URL::fileURLWithPath("/A B", true)), "file:///A%20B/"},
       {"empty optional", toLogValue(std::optional<std::string>()), "nil"},
       {"full optional", toLogValue(std::optional<std::string>("x")), "x"},
       {"date", platform::Date::fromUnixTime(1714550400), "2024-05-01 08:00:00 +0000"},
@@ -93,7 +114,39 @@ TEST(QVLogFormatter, Containers) {
       {"set, sorted by text", toLogValue(std::set<std::string>{"b", "a"}), "[\n  \"a\",\n  \"b\"\n]"},
       {"set sorted by printed text", toLogValue(std::unordered_set<int>{10, 9}), "[\n  10,\n  9\n]"},
       {"empty set", toLogValue(std::set<int>{}), "[]"},
+      {"URL inside an array, quoted", toLogValue(std::vector<platform::URL>{*platform::URL::fromString("voltmere://")}),
+       "[\n  \"voltmere://\"\n]"},
+      {"absent objects inside a dictionary",
+       toLogValue(std::map<std::string, std::shared_ptr<Plain>>{{"a", nullptr}, {"b", std::make_shared<Plain>()}}),
+       "{\n  \"a\": nil,\n  \"b\": <Plain>\n}"},
   });
+}
+
+TEST(QVLogFormatter, DictionariesTakeKeysOfAnyTypeSortedByTheirText) {
+  expectGoldenTexts({
+      {"integer keys, decimal, sorted as texts", toLogValue(std::map<int, std::string>{{9, "a"}, {10, "b"}, {-1, "c"}}),
+       "{\n  \"-1\": \"c\",\n  \"10\": \"b\",\n  \"9\": \"a\"\n}"},
+      {"unordered integer keys", toLogValue(std::unordered_map<std::uint64_t, int>{{2, 0}, {1, 1}}),
+       "{\n  \"1\": 1,\n  \"2\": 0\n}"},
+      {"Boolean keys", toLogValue(std::map<bool, int>{{true, 1}, {false, 0}}),
+       "{\n  \"false\": 0,\n  \"true\": 1\n}"},
+      {"floating-point keys", toLogValue(std::map<double, bool>{{1.5, true}, {-0.25, false}}),
+       "{\n  \"-0.25\": false,\n  \"1.5\": true\n}"},
+      {"text keys of another type", toLogValue(std::unordered_map<std::string_view, int>{{"b", 2}, {"a", 1}}),
+       "{\n  \"a\": 1,\n  \"b\": 2\n}"},
+      {"empty", toLogValue(std::map<int, int>{}), "{}"},
+      {"nested under an integer key", toLogValue(std::map<int, std::map<int, int>>{{1, {{2, 3}}}}),
+       "{\n  \"1\": {\n    \"2\": 3\n  }\n}"},
+  });
+}
+
+TEST(QVLogFormatter, PrettyPrintedTakesSetsDictionariesArraysAndObjects) {
+  EXPECT_EQ(QVPrettyPrinted(std::set<int>{3, 1}), "[\n  1,\n  3\n]");
+  EXPECT_EQ(QVKit::prettyPrinted(std::unordered_set<std::string>{"b", "a"}), "[\n  \"a\",\n  \"b\"\n]");
+  EXPECT_EQ(QVKit::prettyPrinted(std::map<int, int>{{1, 2}}), "{\n  \"1\": 2\n}");
+  EXPECT_EQ(QVKit::prettyPrinted(std::vector<int>{1}), "[\n  1\n]");
+  EXPECT_EQ(QVKit::prettyPrinted(std::make_shared<Plain>()), "<Plain>");
+  EXPECT_EQ(QVPrettyPrinted(*platform::URL::fromString("voltmere://")), "voltmere://");
 }
 
 TEST(QVLogFormatter, NestingStopsAtTwelveLevels) {
@@ -138,8 +191,14 @@ TEST(QVLogFormatter, CyclesAreCutButRepeatsPrintInFull) {
 
   auto leaf = std::make_shared<Node>("leaf");
   EXPECT_EQ(QVPrettyPrinted(Value::Array{Value(leaf), Value(leaf)}),
-            "[\n  Node {\n    \"name\": \"leaf\",\n    \"next\": null\n  },\n"
-            "  Node {\n    \"name\": \"leaf\",\n    \"next\": null\n  }\n]");
+            "[\n  Node {\n    \"name\": \"leaf\",\n    \"next\": nil\n  },\n"
+            "  Node {\n    \"name\": \"leaf\",\n    \"next\": nil\n  }\n]");
+}
+
+TEST(QVLogFormatter, AGenericTypeIsNamedWithItsArguments) {
+  auto box = std::make_shared<Box<Item>>();
+  box->inner = box;
+  EXPECT_EQ(QVPrettyPrinted(box), "Box<Item> {\n  \"inner\": <循环引用: Box<Item>>\n}");
 }
 
 TEST(QVLogFormatter, PrettyPrintedIsTheTopLevelText) {

@@ -73,6 +73,9 @@ TEST_F(QVLogTest, TheMessageJoinsTheItemsBehindThePrefix) {
       {[] { QVLog(__QVLogStyle::emoji(""), site, "x"); }, "x"},
       {[] { QVLog(__QVLogStyle::emoji("🔋"), site, "x"); }, "🔋 x"},
       {[] { QVLog(__QVLogStyle::number(3), site, std::optional<int>()); }, "3\uFE0F\u20E3 nil"},
+      {[] { QVLog(__QVLogStyle::number(std::int64_t{4294967303}), site, "x"); }, "🔢 x"},
+      {[] { QVLog(__QVLogStyle::Default, site, *platform::URL::fromString("voltmere://open"), platform::ObjectRef()); },
+       "voltmere://open👈\nnil👈"},
       // Texts are quoted only inside containers, and never read as a format.
       {[] { QVLog(__QVLogStyle::Default, site, "%@ %s %d", std::vector<std::string>{"%@"}); },
        "%@ %s %d👈\n[\n  \"%@\"\n]👈"},
