@@ -72,13 +72,14 @@ AppEnvironment environmentOfAuthorities(std::string_view report) {
 }
 
 AppEnvironment codeSigningEnvironment(const std::string& bundlePath) {
-  platform::Process codesign("/usr/bin/codesign", {"-dv", "--verbose=4", bundlePath});
+  platform::Process codesign("/usr/bin/codesign", {"-dv", "--verbose=4", bundlePath},
+                             platform::Process::OutputPipes::Shared);
   if (!codesign.run()) {
     logLine("Get AppRunningEnvironment error: " + codesign.launchError());
     return reported(AppEnvironment::other);
   }
-  // The tool writes its report to standard error; both streams make up the one text it printed.
-  const std::string output = trimmingWhitespaceAndNewlines(codesign.standardOutput() + codesign.standardError());
+  // The tool writes its report to standard error, which shares the one pipe with its output.
+  const std::string output = trimmingWhitespaceAndNewlines(codesign.standardOutput());
   if (codesign.terminationReason() != platform::Process::TerminationReason::Exit || codesign.terminationStatus() != 0) {
     logLine("Get AppRunningEnvironment error: " + output);
     return AppEnvironment::other;

@@ -28,15 +28,16 @@ bool OpenUrl(const platform::URL& url) {
 }
 
 bool OpenFilePath(const std::string& path) {
-  platform::Process open(platform::OpenTool::executablePath(), {asOperand(path)});
+  platform::Process open(platform::OpenTool::executablePath(), {asOperand(path)},
+                         platform::Process::OutputPipes::Shared);
   if (!open.run()) {
     QVLog(__QVLogStyle::failure, QV_LOG_SITE, "OpenFilePath: " + path + " run error: " + open.launchError());
     return false;
   }
   if (open.terminationReason() == platform::Process::TerminationReason::Exit && open.terminationStatus() == 0)
     return true;
-  // The tool's message as it wrote it, untrimmed; both streams are the one text it printed.
-  const std::string output = open.standardOutput() + open.standardError();
+  // The tool's message as it wrote it, untrimmed.
+  const std::string& output = open.standardOutput();
   QVLog(__QVLogStyle::failure, QV_LOG_SITE,
         "OpenFilePath: " + path + " error: " + (isValidUtf8(output) ? output : std::string("Unknown")));
   return false;

@@ -10,7 +10,9 @@
 #include <mutex>
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/OpenTool.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Process.h"
 #include "platform/foundation/Root.h"
 
 namespace platform {
@@ -55,6 +57,17 @@ std::optional<std::string> spawnDetached(const std::string& hostExecutable) {
   return std::nullopt;
 }
 
+// As on a Mac: the tool starts the new instance and ends; its message says why it could not.
+std::optional<std::string> openWithTheOpenTool(const std::string& bundlePath) {
+  Process open(OpenTool::executablePath(), {"-n", bundlePath}, Process::OutputPipes::Shared);
+  if (!open.run()) return open.launchError();
+  if (open.terminationReason() == Process::TerminationReason::Exit && open.terminationStatus() == 0)
+    return std::nullopt;
+  if (!open.standardOutput().empty()) return open.standardOutput();
+  return "open ended with " + std::string(description(open.terminationReason())) + " " +
+         std::to_string(open.terminationStatus());
+}
+
 }  // namespace
 
 std::optional<std::string> ApplicationLauncher::openNewInstance(const std::string& bundlePath) {
@@ -67,6 +80,7 @@ std::optional<std::string> ApplicationLauncher::openNewInstance(const std::strin
       return std::nullopt;
     }
   }
+  if (OpenTool::isTheMacsOwn()) return openWithTheOpenTool(bundlePath);
   auto bundle = Bundle::atPath(bundlePath);
   if (!bundle) return "The file " + bundlePath + " does not exist.";
   if (!bundle->executablePath()) return "The application " + bundlePath + " has no executable.";

@@ -1,7 +1,7 @@
 #pragma once
-// Starting the application anew, as "/usr/bin/open -n <bundle>" does on a Mac: the bundle's executable
-// runs as a new process of its own, beside this one, and is not waited for. Then this instance may end.
-// Tests record both instead of doing them.
+// Starting the application anew: "/usr/bin/open -n <bundle>" where the simulated Mac has its open
+// tool (OpenTool.h); elsewhere the bundle's executable runs as a new process of its own, beside this
+// one, and is not waited for. Then this instance may end. Tests record both instead of doing them.
 
 #include <optional>
 #include <string>

@@ -31,10 +31,11 @@ std::string onPath(const std::string& program) {
 
 }  // namespace
 
-std::string executablePath() {
+bool isTheMacsOwn() {
   // With the root at "/" the host's /usr/bin/open is no Mac tool (on Debian it may be openvt).
-  if (Root::path() != "/" && isExecutable(Root::map(macOpenTool))) return macOpenTool;
-  return onPath(linuxOpenTool);
+  return Root::path() != "/" && isExecutable(Root::map(macOpenTool));
 }
+
+std::string executablePath() { return isTheMacsOwn() ? macOpenTool : onPath(linuxOpenTool); }
 
 }  // namespace platform::OpenTool

@@ -12,4 +12,8 @@ namespace platform::OpenTool {
 // PATH holds none.
 std::string executablePath();
 
+// The simulated Mac's root holds its own "/usr/bin/open", which takes the Mac's options ("-n");
+// xdg-open does not.
+bool isTheMacsOwn();
+
 }  // namespace platform::OpenTool

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Root.h"
 #include "platform/foundation/SpawnSettings.h"
@@ -113,30 +114,29 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return list;
 }
 
-// Reads both streams as they come, so that neither can fill its pipe and stall the child while
-// the other is waited on; returns when both have reached end of file.
-void drain(Pipe& output, std::string& outputBytes, Pipe& error, std::string& errorBytes) {
-  struct Stream {
-    FileDescriptor& fd;
-    std::string& bytes;
-  };
-  Stream streams[] = {{output.readEnd, outputBytes}, {error.readEnd, errorBytes}};
+struct Stream {
+  FileDescriptor& fd;
+  std::string& bytes;
+};
+
+// Reads the streams as they come, so that none can fill its pipe and stall the child while
+// another is waited on; returns when all have reached end of file.
+void drain(std::vector<Stream> streams) {
   char buffer[readChunk];
   for (;;) {
-    pollfd watched[2];
-    nfds_t count = 0;
-    Stream* owners[2];
+    std::vector<pollfd> watched;
+    std::vector<Stream*> owners;
     for (auto& stream : streams) {
       if (!stream.fd.isOpen()) continue;
-      watched[count] = {stream.fd.get(), POLLIN, 0};
-      owners[count++] = &stream;
+      watched.push_back({stream.fd.get(), POLLIN, 0});
+      owners.push_back(&stream);
     }
-    if (count == 0) return;
-    if (poll(watched, count, -1) < 0) {
+    if (watched.empty()) return;
+    if (poll(watched.data(), watched.size(), -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    for (nfds_t index = 0; index < count; ++index) {
+    for (size_t index = 0; index < watched.size(); ++index) {
       if (watched[index].revents == 0) continue;
       ssize_t got = read(watched[index].fd, buffer, sizeof buffer);
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -151,16 +151,17 @@ void drain(Pipe& output, std::string& outputBytes, Pipe& error, std::string& err
 
 }  // namespace
 
-Process::Process(std::string executablePath, std::vector<std::string> arguments)
-    : executablePath_(std::move(executablePath)), arguments_(std::move(arguments)) {}
+Process::Process(std::string executablePath, std::vector<std::string> arguments, OutputPipes outputPipes)
+    : executablePath_(std::move(executablePath)), arguments_(std::move(arguments)), outputPipes_(outputPipes) {}
 
 bool Process::run() {
   if (std::exchange(launched_, true)) {
     launchError_ = "the process has already been launched";
     return false;
   }
+  const bool shared = outputPipes_ == OutputPipes::Shared;
   Pipe output, error;
-  if (!makePipe(output, launchError_) || !makePipe(error, launchError_)) return false;
+  if (!makePipe(output, launchError_) || (!shared && !makePipe(error, launchError_))) return false;
 
   std::string program = hostExecutable(executablePath_);
   std::vector<std::string> argumentTexts{executablePath_};
@@ -174,7 +175,7 @@ bool Process::run() {
   {
     SpawnSettings settings;
     settings.duplicate(output.writeEnd.get(), STDOUT_FILENO);
-    settings.duplicate(error.writeEnd.get(), STDERR_FILENO);
+    settings.duplicate(shared ? output.writeEnd.get() : error.writeEnd.get(), STDERR_FILENO);
     spawnError = posix_spawn(&child, program.c_str(), settings.actions(), settings.attributes(),
                              argv.data(), envp.data());
   }
@@ -187,7 +188,9 @@ bool Process::run() {
     return false;
   }
 
-  drain(output, standardOutput_, error, standardError_);
+  std::vector<Stream> streams{{output.readEnd, standardOutput_}};
+  if (!shared) streams.push_back({error.readEnd, standardError_});
+  drain(std::move(streams));
 
   int status = 0;
   // A status that cannot be collected (SIGCHLD ignored by the program) counts as a failed run.

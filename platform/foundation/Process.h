@@ -1,6 +1,6 @@
 #pragma once
 // Process: runs a child program to its end and collects what it printed, as Foundation's
-// Process with a Pipe on standard output and another on standard error.
+// Process with a Pipe on standard output and another on standard error, or one Pipe set as both.
 //
 // Both pipes are close-on-exec, so a child started on another thread at the same moment never
 // inherits them and cannot keep this call waiting. Standard input, the environment and the
@@ -16,10 +16,15 @@ namespace platform {
 class Process {
  public:
   enum class TerminationReason { Exit, UncaughtSignal };
+  // Separate: a pipe for each stream. Shared: one pipe that both streams write into, so that
+  // standardOutput() holds all the child printed in the order it wrote (standardError() stays
+  // empty).
+  enum class OutputPipes { Separate, Shared };
 
   // `executablePath` is a macOS path: a program placed under the simulated Mac's root stands in
   // for the Mac's own one (a test's launchctl); any other path names the host's program.
-  Process(std::string executablePath, std::vector<std::string> arguments);
+  Process(std::string executablePath, std::vector<std::string> arguments,
+          OutputPipes outputPipes = OutputPipes::Separate);
 
   // Starts the child, reads its two streams at the same time until both have ended (a background
   // process that inherited them keeps them open), then waits for the child. False when the child
@@ -40,6 +45,7 @@ class Process {
  private:
   std::string executablePath_;
   std::vector<std::string> arguments_;
+  OutputPipes outputPipes_;
   bool launched_ = false;
   std::string launchError_;
   int terminationStatus_ = 0;

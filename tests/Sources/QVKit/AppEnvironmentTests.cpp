@@ -177,6 +177,19 @@ TEST_F(CodeSigning, TheToolsReportDecidesTheEnvironment) {
   }
 }
 
+TEST_F(CodeSigning, TheReportKeepsTheOrderInWhichTheToolWroteBothStreams) {
+  // The last authority line decides: Developer ID, written last, on standard output.
+  testsupport::writeFakeCommand(root.host("/usr/bin/codesign"),
+                                "echo 'Authority=Apple Development: a' >&2\n"
+                                "echo 'Authority=Developer ID Application: b'\n");
+  EXPECT_EQ(QVKit::codeSigningEnvironment("/Applications/Test.app"), AppEnvironment::developerID);
+
+  testsupport::writeFakeCommand(root.host("/usr/bin/codesign"), "printf 'not ' >&2; printf 'signed'; exit 1\n");
+  capture.clear();
+  EXPECT_EQ(QVKit::codeSigningEnvironment("/Applications/Test.app"), AppEnvironment::other);
+  EXPECT_EQ(capture.messages(), std::vector<std::string>{"Get AppRunningEnvironment error: not signed"});
+}
+
 TEST_F(CodeSigning, AMissingToolIsOther) {
   // No /usr/bin/codesign under the root, as on Linux.
   EXPECT_EQ(QVKit::codeSigningEnvironment("/Applications/Test.app"), AppEnvironment::other);

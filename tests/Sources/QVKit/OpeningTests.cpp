@@ -19,7 +19,7 @@ class Opening : public ::testing::Test {
   // The simulated Mac's /usr/bin/open, recording its arguments one per line.
   void useOpenTool(const std::string& body) const {
     testsupport::writeFakeCommand(root.host("/usr/bin/open"),
-                                  "for a in \"$@\"; do echo \"$a\" >> '" + record + "'; done\n" + body);
+                                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record + "'; done\n" + body);
   }
 
   testsupport::TemporaryRoot root;
@@ -70,6 +70,9 @@ TEST_F(Opening, OpenFilePathReportsTheToolsOutcome) {
        {"❌ OpenFilePath: /nope error: The file /nope does not exist.\n"}},
       {"-a Safari", "exit 0", true, "./-a Safari", {}},
       {"x", "printf 'partly ' ; printf 'said' >&2; exit 3", false, "x", {"❌ OpenFilePath: x error: partly said"}},
+      // In the order the tool wrote, whichever stream it used.
+      {"w", "printf 'first ' >&2; printf 'second'; printf ' third' >&2; exit 1", false, "w",
+       {"❌ OpenFilePath: w error: first second third"}},
       {"y", "printf '\\377' >&2; exit 1", false, "y", {"❌ OpenFilePath: y error: Unknown"}},
       {"z", "kill -TERM $$", false, "z", {"❌ OpenFilePath: z error: "}},
   };
@@ -105,6 +108,24 @@ TEST_F(Opening, OpenFilePathFallsBackToXdgOpenFromPath) {
   EXPECT_EQ(testsupport::readLines(record), std::vector<std::string>{"/Missing Folder"});
   ASSERT_EQ(capture.messages().size(), 1u);
   EXPECT_TRUE(capture.messages()[0].starts_with("❌ OpenFilePath: /Missing Folder error: ")) << capture.messages()[0];
+}
+
+TEST_F(Opening, RestartAppGoesThroughTheOpenToolWhereTheMacHasOne) {
+  testsupport::ScopedMainBundle bundle(root, {{"CFBundleIdentifier", "com.example.test"}});
+  std::vector<int> exits;
+  auto previous = platform::NSApp();
+  for (const char* tool : {"exit 0", "echo 'cannot open' >&2; exit 1"}) {
+    SCOPED_TRACE(tool);
+    std::remove(record.c_str());
+    exits.clear();
+    platform::NSApplication::replaceSharedForTesting(
+        std::make_shared<platform::NSApplication>([&](int status) { exits.push_back(status); }));
+    useOpenTool(tool);
+    QVKit::RestartApp();  // the relaunch's outcome is not looked at
+    EXPECT_EQ(testsupport::readLines(record), (std::vector<std::string>{"-n", "/Applications/Test.app"}));
+    EXPECT_EQ(exits, std::vector<int>{0});
+  }
+  platform::NSApplication::replaceSharedForTesting(previous);
 }
 
 TEST_F(Opening, RestartAppStartsANewInstanceThenTerminates) {

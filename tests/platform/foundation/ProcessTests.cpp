@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "platform/foundation/Root.h"
 #include "tests/support/TemporaryRoot.h"
@@ -40,6 +41,21 @@ TEST(Process, CollectsBothStreamsAndHowTheChildEnded) {
     EXPECT_EQ(process.standardError(), run.error);
     EXPECT_EQ(process.terminationStatus(), run.status);
     EXPECT_EQ(process.terminationReason(), run.reason);
+  }
+}
+
+TEST(Process, OneSharedPipeKeepsTheOrderInWhichTheChildWrote) {
+  const std::pair<std::string, std::string> runs[] = {
+      {"printf 1 >&2; printf 2; printf 3 >&2", "123"},
+      {"printf 'err\n' >&2; printf 'out\n'", "err\nout\n"},
+      {"head -c 100000 /dev/zero | tr '\\0' e >&2; printf after", std::string(100000, 'e') + "after"},
+  };
+  for (const auto& [script, output] : runs) {
+    SCOPED_TRACE(script);
+    Process process("/bin/bash", {"-c", script}, Process::OutputPipes::Shared);
+    ASSERT_TRUE(process.run()) << process.launchError();
+    EXPECT_EQ(process.standardOutput(), output);
+    EXPECT_EQ(process.standardError(), "");
   }
 }
 
