@@ -150,4 +150,6 @@ std::string resolvingSymlinksInPath(const std::string& path) {
 
 platform::URL fileUrl(const std::string& path) { return platform::URL::fileURLWithPath(path); }
 
+std::optional<platform::URL> url(const std::string& text) { return platform::URL::fromString(text); }
+
 }  // namespace NSString

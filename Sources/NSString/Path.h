@@ -26,5 +26,7 @@ std::string standardizingPath(const std::string& path);
 // simulated Mac's file system); a path that loops is returned standardized.
 std::string resolvingSymlinksInPath(const std::string& path);
 platform::URL fileUrl(const std::string& path);
+// The URL the text reads as (URL(string:)); none when it does not parse, the empty text included.
+std::optional<platform::URL> url(const std::string& text);
 
 }  // namespace NSString

@@ -59,6 +59,32 @@ TEST(PathTest, ComponentsAndExtensions) {
   EXPECT_FALSE(appendingPathExtension("/a", "p/list"));
 }
 
+TEST(PathTest, UrlParsesTheTextOrGivesNone) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> scheme;  // of the parsed URL
+    std::string path;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"voltmere://", "voltmere", "", true},
+      {"https://example.com/a%20b?q=1", "https", "/a b", true},
+      {"/Users/ann/file.txt", std::nullopt, "/Users/ann/file.txt", true},
+      {"", std::nullopt, "", false},
+      {"not a url", std::nullopt, "", false},
+      {"https://example.com/%zz", std::nullopt, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = url(c.text);
+    ASSERT_EQ(parsed.has_value(), c.parses);
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->absoluteString(), c.text);
+    EXPECT_EQ(parsed->scheme(), c.scheme);
+    EXPECT_EQ(parsed->path(), c.path);
+  }
+}
+
 TEST(PathTest, StandardizingAndResolvingLinksOnTheSimulatedMac) {
   testsupport::TemporaryRoot root;
   std::filesystem::create_directories(root.host("/etc"));  // addUser appends to an existing folder only
