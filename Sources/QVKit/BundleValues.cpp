@@ -13,7 +13,8 @@ std::optional<std::string> textOf(const platform::Value::Dict& dict, const std::
 
 }  // namespace
 
-BundleValues::BundleValues(std::shared_ptr<const platform::Bundle> bundle) : bundle_(std::move(bundle)) {}
+BundleValues::BundleValues(std::shared_ptr<const platform::Bundle> bundle, std::function<void()> onEvaluation)
+    : bundle_(std::move(bundle)), onEvaluation_(std::move(onEvaluation)) {}
 
 std::shared_ptr<const BundleValues> BundleValues::ofMainBundle() {
   static auto* mutex = new std::mutex();

@@ -4,6 +4,7 @@
 // and kept; concurrent first readers wait for the one evaluation.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,9 @@ namespace QVKit {
 
 class BundleValues {
  public:
-  explicit BundleValues(std::shared_ptr<const platform::Bundle> bundle);
+  // `onEvaluation`, when given, runs at the start of every evaluation of a value (tests count
+  // evaluations with it).
+  explicit BundleValues(std::shared_ptr<const platform::Bundle> bundle, std::function<void()> onEvaluation = {});
   BundleValues(const BundleValues&) = delete;
   BundleValues& operator=(const BundleValues&) = delete;
 
@@ -44,13 +47,17 @@ class BundleValues {
 
   template <class T, class Compute>
   const T& once(Once<T>& slot, Compute compute) const {
-    std::call_once(slot.flag, [&] { slot.value = compute(); });
+    std::call_once(slot.flag, [&] {
+      if (onEvaluation_) onEvaluation_();
+      slot.value = compute();
+    });
     return slot.value;
   }
 
   std::string infoText(const std::string& key) const;
 
   std::shared_ptr<const platform::Bundle> bundle_;
+  std::function<void()> onEvaluation_;
   mutable Once<std::string> version_, buildNumber_, name_, identifier_;
   mutable Once<std::optional<std::int64_t>> owner_;
 };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/TemporaryRoot.h"
 
@@ -60,11 +62,31 @@ TEST_F(AppDirectoriesTest, AFileInTheWayIsReturnedWithoutError) {
   EXPECT_FALSE(isFolder("/Users/ann/Library/Caches/com.Tolvane.Voltmere"));
 }
 
-TEST_F(AppDirectoriesTest, TheGlobalsFollowTheProcessSandbox) {
+// The globals read the process's sandbox once, so each kind of process is a process of its own: a
+// plain one is this test process, a sandboxed one a fresh run of this test program with the
+// container variable set.
+TEST_F(AppDirectoriesTest, APlainProcessKeepsItsFilesInFoldersNamedAfterItsIdentifier) {
+  ASSERT_EQ(std::getenv("APP_SANDBOX_CONTAINER_ID"), nullptr) << "the tests run outside a sandbox";
   testsupport::ScopedMainBundle bundle(root, {{"CFBundleIdentifier", "com.Tolvane.Voltmere"}});
-  EXPECT_EQ(QVKit::DocumentPath(), AppDirectories(QVKit::AppIsSanbox()).documentPath());
-  EXPECT_EQ(QVKit::LibraryPath(), AppDirectories(QVKit::AppIsSanbox()).libraryPath());
-  EXPECT_EQ(QVKit::CachePath(), AppDirectories(QVKit::AppIsSanbox()).cachePath());
+  EXPECT_EQ(QVKit::DocumentPath(), "/Users/ann/Library/Application Support/com.Tolvane.Voltmere/Data");
+  EXPECT_EQ(QVKit::LibraryPath(), "/Users/ann/Library/com.Tolvane.Voltmere");
+  EXPECT_EQ(QVKit::CachePath(), "/Users/ann/Library/Caches/com.Tolvane.Voltmere");
+  EXPECT_FALSE(isFolder("/Users/ann/Documents"));
+}
+
+TEST_F(AppDirectoriesTest, ASandboxedProcessUsesItsContainersFolders) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh program, whose globals are not yet read
+  testsupport::ScopedEnvironmentVariable container("APP_SANDBOX_CONTAINER_ID", "com.Tolvane.Voltmere");
+  testsupport::ScopedMainBundle bundle(root, {{"CFBundleIdentifier", "com.Tolvane.Voltmere"}});
+  EXPECT_EXIT(
+      {
+        const bool containers = QVKit::DocumentPath() == "/Users/ann/Documents" &&
+                                QVKit::LibraryPath() == "/Users/ann/Library" &&
+                                QVKit::CachePath() == "/Users/ann/Library/Caches";
+        const bool noIdentifierFolder = !isFolder("/Users/ann/Library/Application Support/com.Tolvane.Voltmere");
+        std::exit(containers && noIdentifierFolder && isFolder("/Users/ann/Documents") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AppIsSanbox, AnyContainerVariableCounts) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/TemporaryRoot.h"
@@ -77,12 +82,38 @@ TEST_F(BundleValuesTest, EachValueIsFixedAtItsFirstRead) {
 }
 
 TEST_F(BundleValuesTest, ConcurrentFirstReadersShareOneEvaluation) {
-  BundleValues values(bundleWith({{"CFBundleName", "Voltmere"}}));
-  std::vector<const std::string*> seen(8);
-  std::vector<std::thread> readers;
-  for (auto& slot : seen) readers.emplace_back([&values, &slot] { slot = &values.App_Name(); });
-  for (auto& reader : readers) reader.join();
-  for (const std::string* name : seen) EXPECT_EQ(name, &values.App_Name());
+  constexpr int readerCount = 8;
+  const std::function<void(const BundleValues&)> reads[] = {
+      [](const BundleValues& v) { v.APP_Version(); },      [](const BundleValues& v) { v.APP_Build_Number(); },
+      [](const BundleValues& v) { v.App_Name(); },         [](const BundleValues& v) { v.Bundle_Id(); },
+      [](const BundleValues& v) { v.OwnerAccountID(); },
+  };
+  auto bundle = bundleWith({{"CFBundleName", "Voltmere"}, {"CFBundleExecutable", "Tool"}});
+  for (size_t index = 0; index < std::size(reads); ++index) {
+    SCOPED_TRACE(index);
+    std::atomic<int> evaluations = 0;
+    std::atomic<int> arrived = 0;
+    // The evaluation holds on until every reader has asked, so a reader that did not wait for it
+    // would evaluate as well.
+    BundleValues values(bundle, [&] {
+      ++evaluations;
+      while (arrived.load() < readerCount) std::this_thread::yield();
+    });
+    std::latch start(1);
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < readerCount; ++reader) {
+      readers.emplace_back([&] {
+        start.wait();
+        ++arrived;
+        reads[index](values);
+      });
+    }
+    start.count_down();
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(evaluations.load(), 1);
+    reads[index](values);
+    EXPECT_EQ(evaluations.load(), 1) << "kept after the first read";
+  }
 }
 
 TEST_F(BundleValuesTest, TheGlobalsAnswerForTheMainBundle) {

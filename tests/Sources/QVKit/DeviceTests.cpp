@@ -144,9 +144,15 @@ TEST(DeviceLocalIp, TheLastIPv4AddressOfEn0OrEn1) {
   EXPECT_EQ(Device::localIp(), "");
 }
 
-TEST(Device, TheProcessFactsAreKept) {
+TEST_F(DeviceOfFacts, TheProcessFactsAreReadOnceAndKept) {
+  const std::string first = Device::modelName();
+  useServicePlane({}, {entry("IOService", "product", {{"product-name", bytes(std::string_view("Later Mac\0", 10))}})});
+  EXPECT_EQ(QVKit::DeviceFacts().modelName, "Later Mac") << "the registry now names another model";
+  EXPECT_EQ(Device::modelName(), first);
+}
+
+TEST(Device, TheProcessFactsOfThisMachine) {
   EXPECT_EQ(Device::ioKitPort(), 0u);
-  EXPECT_EQ(&Device::modelName(), &Device::modelName());
   EXPECT_EQ(Device::core().performance, 0);
   EXPECT_EQ(Device::core().efficiency, 0);
   EXPECT_GE(Device::core().total, 1);

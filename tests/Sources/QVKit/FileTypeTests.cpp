@@ -170,7 +170,10 @@ TEST_F(FileTypes, TheFolderIconIsMadeOnEveryRead) {
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->iconType(), "public.folder");
   EXPECT_NE(QVKit::folderIcon(), icon);
-  EXPECT_EQ(&QVKit::fm(), &QVKit::fm());
+}
+
+TEST(FileManagerShorthand, IsTheDefaultManager) {
+  EXPECT_EQ(&QVKit::fm(), &platform::FileManager::defaultManager());
 }
 
 }  // namespace
