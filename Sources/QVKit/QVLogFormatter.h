@@ -3,13 +3,8 @@
 // dictionaries (keys sorted), arrays, sets, records and objects, nested at most twelve levels
 // deep, with an object met again below itself cut off as a cycle.
 
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "Sources/QVKit/QVLogValues.h"
 
@@ -42,31 +37,10 @@ std::string QVPrettyPrinted(const Item& item) {
   return QVPrettyPrinted(toLogValue(item));
 }
 
-// The same text as a getter of dictionaries, arrays (and byte buffers), sets and objects.
-template <class K, class T, class... Rest>
-std::string prettyPrinted(const std::map<K, T, Rest...>& dictionary) {
-  return QVPrettyPrinted(dictionary);
-}
-template <class K, class T, class... Rest>
-std::string prettyPrinted(const std::unordered_map<K, T, Rest...>& dictionary) {
-  return QVPrettyPrinted(dictionary);
-}
-template <class T, class... Rest>
-std::string prettyPrinted(const std::vector<T, Rest...>& array) {
-  return QVPrettyPrinted(array);
-}
-template <class T, class... Rest>
-std::string prettyPrinted(const std::set<T, Rest...>& set) {
-  return QVPrettyPrinted(set);
-}
-template <class T, class... Rest>
-std::string prettyPrinted(const std::unordered_set<T, Rest...>& set) {
-  return QVPrettyPrinted(set);
-}
-template <class T>
-  requires std::derived_from<T, platform::Object>
-std::string prettyPrinted(const std::shared_ptr<T>& object) {
-  return QVPrettyPrinted(object);
+// The same text as the getter of dictionaries, arrays (byte buffers too), sets and objects.
+template <class Receiver>
+std::string prettyPrinted(const Receiver& receiver) {
+  return QVPrettyPrinted(receiver);
 }
 
 }  // namespace QVKit
