@@ -13,24 +13,41 @@ namespace {
 
 bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// Where the qualifier that ends `name` begins: its name, with a bracketed part such as the
+// "(anonymous namespace)", the "(int)" of a function or the "<T>" of an enclosing template.
+std::size_t qualifierStart(const std::string& name) {
+  std::size_t start = name.size();
+  while (start > 0) {
+    const char last = name[start - 1];
+    if (isNameCharacter(last)) {
+      --start;
+    } else if (last == ')' || last == '>') {
+      const char open = last == ')' ? '(' : '<';
+      int depth = 0;
+      do {
+        --start;
+        if (name[start] == last) ++depth;
+        if (name[start] == open) --depth;
+      } while (start > 0 && depth > 0);
+    } else {
+      break;
+    }
+  }
+  return start;
+}
+
 // Every name inside the type loses its qualification, the template arguments' as well as the
 // type's own ("app::Box<app::Item>" gives "Box<Item>"), and the demangler's "> >" closes as ">>".
 std::string unqualified(std::string_view demangled) {
-  constexpr std::string_view anonymousScope = "(anonymous namespace)::";
   std::string name;
-  std::size_t nameStart = 0;  // where the name being copied began in `name`
   for (std::size_t index = 0; index < demangled.size();) {
-    if (demangled.substr(index).starts_with(anonymousScope)) {
-      index += anonymousScope.size();
-    } else if (demangled.substr(index).starts_with("::")) {
-      name.resize(nameStart);
+    if (demangled.substr(index).starts_with("::")) {
+      name.resize(qualifierStart(name));
       index += 2;
     } else if (demangled[index] == ' ' && name.ends_with('>') && demangled.substr(index + 1).starts_with('>')) {
       ++index;
     } else {
-      name += demangled[index];
-      if (!isNameCharacter(demangled[index])) nameStart = name.size();
-      ++index;
+      name += demangled[index++];
     }
   }
   return name;

@@ -62,6 +62,11 @@ TEST(Object, EqualityIsIdentityAndTheDescriptionNamesTheClass) {
   EXPECT_EQ(a->description().rfind("<Widget: 0x", 0), 0u) << a->description();
 }
 
+platform::ObjectRef localObject() {
+  class Local : public platform::Object {};
+  return std::make_shared<Local>();
+}
+
 TEST(Object, AGenericClassNamesItsArgumentsWithoutTheirQualification) {
   struct Case {
     platform::ObjectRef object;
@@ -74,6 +79,7 @@ TEST(Object, AGenericClassNamesItsArgumentsWithoutTheirQualification) {
       {std::make_shared<app::Box<std::vector<app::Item>>>(), "Box<vector<Item, allocator<Item>>>"},
       {std::make_shared<app::Box<int, const char*>>(), "Box<int, char const*>"},
       {std::make_shared<app::Box<>>(), "Box<>"},
+      {localObject(), "Local"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.object->className(), c.name);
