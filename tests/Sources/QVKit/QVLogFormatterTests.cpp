@@ -63,7 +63,7 @@ template <class T>
 class Box : public platform::Object, public QVKit::QVLogReflectable {
  public:
   std::vector<QVLogField> logFields() const override { return {{"inner", inner}}; }
-  std::shared_ptr<Box> inner;
+  std::weak_ptr<Box> inner;
 };
 
 class Plain : public platform::Object {
