@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
+#include "Sources/QVUpdateManager/StoreLookupReply.h"
 #include "Sources/QVUpdateManager/UpdateTexts.h"
 #include "platform/appkit/Locale.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/JSONReader.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,7 +18,7 @@
 namespace QVUpdateManager {
 namespace {
 
-constexpr const char* skipVersionKey = "QVUpdateSkipVersion";
+constexpr const char *skipVersionKey = "QVUpdateSkipVersion";
 
 struct OfferLog {
   std::mutex mutex;
@@ -27,7 +26,7 @@ struct OfferLog {
   std::vector<UpdateOffer> offers;
 };
 
-OfferLog& offerLog() {
+OfferLog &offerLog() {
   static OfferLog log;
   return log;
 }
@@ -39,43 +38,20 @@ std::string lowercasedRegion() {
 }
 
 // A value set, not empty, that forms a URL.
-std::optional<platform::URL> usableURL(const std::optional<std::string>& text) {
+std::optional<platform::URL> usableURL(const std::optional<std::string> &text) {
   if (!text || text->empty()) return std::nullopt;
   return platform::URL::fromString(*text);
 }
 
-// "resultCount" counts when it is a whole number of any kind but Boolean.
-bool hasResults(const platform::Value& reply) {
-  const platform::Value* count = reply.find("resultCount");
-  if (!count || !count->isNumber() || count->boolean()) return false;
-  if (count->unsignedInteger()) return true;  // too large for a signed integer, so at least 1
-  if (auto real = count->real()) return *real >= 1 && std::floor(*real) == *real;
-  return count->longLongValue() >= 1;
-}
-
-// The first result of a reply that lists at least one, when every result is an object.
-const platform::Value* firstResult(const platform::Value& reply) {
-  const platform::Value* results = reply.find("results");
-  if (!results || !results->array() || results->array()->empty()) return nullptr;
-  for (const auto& result : *results->array())
-    if (!result.dict()) return nullptr;
-  return &results->array()->front();
-}
-
-const std::string* textAt(const platform::Value& object, const std::string& key) {
-  const platform::Value* value = object.find(key);
-  return value ? value->string() : nullptr;
-}
-
 }  // namespace
 
-QVUpdateManager& QVUpdateManager::shared() {
-  static auto* manager = new QVUpdateManager();
+QVUpdateManager &QVUpdateManager::shared() {
+  static auto *manager = new QVUpdateManager();
   return *manager;
 }
 
-void QVUpdateManager::set(const std::string& appID, const std::optional<std::string>& forceUpdate,
-                          const std::optional<std::string>& expiredDate, bool isSkipEnable) {
+void QVUpdateManager::set(const std::string &appID, const std::optional<std::string> &forceUpdate,
+                          const std::optional<std::string> &expiredDate, bool isSkipEnable) {
   bool testExpiryNow = false;
   {
     std::lock_guard lock(mutex_);
@@ -90,8 +66,8 @@ void QVUpdateManager::set(const std::string& appID, const std::optional<std::str
   if (testExpiryNow) checkLocalExpiredDate(snapshot());
 }
 
-void QVUpdateManager::setOffline(const std::optional<std::string>& forceUpdate,
-                                 const std::optional<std::string>& expiredDate, const std::string& downloadUrl) {
+void QVUpdateManager::setOffline(const std::optional<std::string> &forceUpdate,
+                                 const std::optional<std::string> &expiredDate, const std::string &downloadUrl) {
   {
     std::lock_guard lock(mutex_);
     forceUpdateUrl_ = forceUpdate;
@@ -138,11 +114,11 @@ void QVUpdateManager::makeStoreUrls() {
   appIntroduceUrl_ = endpoints.web.origin() + "/cn/app/id" + *appID_;
 }
 
-std::optional<platform::Date> QVUpdateManager::parsedExpiry(const std::optional<std::string>& expiredDate) const {
+std::optional<platform::Date> QVUpdateManager::parsedExpiry(const std::optional<std::string> &expiredDate) const {
   return expiredDate ? dateWith(*expiredDate) : std::nullopt;
 }
 
-std::optional<platform::Date> QVUpdateManager::dateWith(const std::string& text) const {
+std::optional<platform::Date> QVUpdateManager::dateWith(const std::string &text) const {
   platform::DateFormatter formatter;
   formatter.setLocaleIdentifier("en_US_POSIX");
   formatter.setDateFormat("yyyy-MM-dd");
@@ -150,30 +126,24 @@ std::optional<platform::Date> QVUpdateManager::dateWith(const std::string& text)
   return formatter.date(text);
 }
 
-void QVUpdateManager::handleStoreLookupResponse(const Reply& data, const ReplyError& error, bool background,
-                                                const Configuration& configuration) {
+void QVUpdateManager::handleStoreLookupResponse(const Reply &data, const ReplyError &error, bool background,
+                                                const Configuration &configuration) {
   if (!data || error) {
     checkLocalExpiredDate(configuration);
     return;
   }
-  auto parsed = platform::JSONReader::readWithoutFragments(std::string_view(
-      reinterpret_cast<const char*>(data->data()), data->size()));
-  if (auto* failure = std::get_if<platform::JSONReader::Error>(&parsed)) {
-    platform::PrintLine("JSON parsing error: " + failure->message);
+  const StoreLookupReply reply = readStoreLookupReply(*data);
+  if (reply.kind == StoreLookupReply::Kind::notJSON) {
+    platform::PrintLine("JSON parsing error: " + reply.jsonError);
     return;
   }
-  const platform::Value& reply = std::get<platform::Value>(parsed);
-  if (!reply.dict()) return;
-
-  const platform::Value* result = hasResults(reply) ? firstResult(reply) : nullptr;
-  const std::string* storeVersion = result ? textAt(*result, "version") : nullptr;
-  const std::string* releaseNotes = result ? textAt(*result, "releaseNotes") : nullptr;
+  if (reply.kind == StoreLookupReply::Kind::notAnObject) return;
   const auto running = runningVersion();
-  if (!storeVersion || !releaseNotes || !running || !isNewer(*storeVersion, *running)) {
+  if (reply.kind != StoreLookupReply::Kind::release || !running || !isNewer(reply.version, *running)) {
     if (!background) showLatestVersionAlert();
     return;
   }
-  const StoreFinding finding{*running, *storeVersion, *releaseNotes, background};
+  const StoreFinding finding{*running, reply.version, reply.releaseNotes, background};
   if (usableURL(configuration.forceUpdateUrl)) {
     requestStorePolicy(finding, configuration);
     return;
@@ -181,7 +151,7 @@ void QVUpdateManager::handleStoreLookupResponse(const Reply& data, const ReplyEr
   showUpdatePrompt(finding.storeVersion, finding.releaseNotes, background, configuration);
 }
 
-void QVUpdateManager::requestStorePolicy(const StoreFinding& finding, const Configuration& configuration) {
+void QVUpdateManager::requestStorePolicy(const StoreFinding &finding, const Configuration &configuration) {
   if (!configuration.appStoreUrl) return;
   auto policy = usableURL(configuration.forceUpdateUrl);
   auto task = platform::URLSession::shared().dataTask(
@@ -193,16 +163,16 @@ void QVUpdateManager::requestStorePolicy(const StoreFinding& finding, const Conf
   task->resume();
 }
 
-void QVUpdateManager::showUpdatePrompt(const std::string& version, const std::string& releaseNotes, bool background,
-                                       const Configuration& configuration) {
+void QVUpdateManager::showUpdatePrompt(const std::string &version, const std::string &releaseNotes, bool background,
+                                       const Configuration &configuration) {
   if (background && platform::UserDefaults::standard().string(skipVersionKey) == version) return;
   UpdateOffer offer{version, releaseNotes, background && configuration.isSkipEnable};
   platform::DispatchQueue::main()->async([this, offer] { presentUpdateWindow(offer); });
 }
 
-void QVUpdateManager::presentUpdateWindow(const UpdateOffer& offer) {
+void QVUpdateManager::presentUpdateWindow(const UpdateOffer &offer) {
   {
-    auto& log = offerLog();
+    auto &log = offerLog();
     std::lock_guard lock(log.mutex);
     if (log.active) log.offers.push_back(offer);
   }
@@ -264,21 +234,21 @@ void QVUpdateManager::setAppIntroduceUrl(std::optional<std::string> url) {
 }
 
 QVUpdateManager::PresentedOffers::PresentedOffers() {
-  auto& log = offerLog();
+  auto &log = offerLog();
   std::lock_guard lock(log.mutex);
   log.active = true;
   log.offers.clear();
 }
 
 QVUpdateManager::PresentedOffers::~PresentedOffers() {
-  auto& log = offerLog();
+  auto &log = offerLog();
   std::lock_guard lock(log.mutex);
   log.active = false;
   log.offers.clear();
 }
 
 std::vector<UpdateOffer> QVUpdateManager::PresentedOffers::offers() const {
-  auto& log = offerLog();
+  auto &log = offerLog();
   std::lock_guard lock(log.mutex);
   return log.offers;
 }

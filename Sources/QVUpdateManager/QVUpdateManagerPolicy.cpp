@@ -77,9 +77,8 @@ void QVUpdateManager::checkLocalExpiredDate(const Configuration& configuration) 
   if (address) showDateExpiredAlert(*address);
 }
 
-void QVUpdateManager::handleStorePolicyResponse(const Reply& data, const ReplyError& error,
-                                                const std::string& storeUrl, const StoreFinding& finding,
-                                                const Configuration& configuration) {
+void QVUpdateManager::handleStorePolicyResponse(const Reply& data, const ReplyError& error, const std::string& storeUrl,
+                                                const StoreFinding& finding, const Configuration& configuration) {
   if (!data || error) {
     checkLocalExpiredDate(configuration);
     return;
@@ -99,8 +98,7 @@ void QVUpdateManager::handleStorePolicyResponse(const Reply& data, const ReplyEr
 }
 
 void QVUpdateManager::handleOfflinePolicyResponse(const Reply& data, const ReplyError& error,
-                                                  const std::string& downloadUrl,
-                                                  const Configuration& configuration) {
+                                                  const std::string& downloadUrl, const Configuration& configuration) {
   if (!data || error) {
     checkLocalExpiredDate(configuration);
     return;

@@ -11,8 +11,9 @@ namespace {
 std::optional<std::string> firstChildText(const platform::XMLElement& root, const std::string& name) {
   auto elements = root.elements(name);
   if (elements.empty()) return std::nullopt;
-  return NSString::trimmingPrefixCharacters(NSString::trimmingSuffixWhitespaceAndNewline(elements.front().stringValue()),
-                                            platform::CharacterSet::whitespacesAndNewlines());
+  return NSString::trimmingPrefixCharacters(
+      NSString::trimmingSuffixWhitespaceAndNewline(elements.front().stringValue()),
+      platform::CharacterSet::whitespacesAndNewlines());
 }
 
 std::optional<bool> booleanOf(const std::optional<std::string>& text) {

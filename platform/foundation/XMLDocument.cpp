@@ -1,8 +1,7 @@
 #include "platform/foundation/XMLDocument.h"
 
-#include <pugixml.hpp>
-
 #include <cstddef>
+#include <pugixml.hpp>
 
 namespace platform {
 namespace {
@@ -27,9 +26,7 @@ void walkDescendants(pugi::xml_node top, Visit visit) {
   }
 }
 
-bool isText(const pugi::xml_node& node) {
-  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
+bool isText(const pugi::xml_node& node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
 
 // What a fragment may hold but a single XML document may not: more than one top-level element, or
 // text beside it.
@@ -44,9 +41,8 @@ std::optional<std::string> topLevelFault(const pugi::xml_document& document) {
 
 bool nestedTooDeep(const pugi::xml_document& document) {
   bool tooDeep = false;
-  walkDescendants(document, [&](pugi::xml_node, std::size_t depth) {
-    tooDeep = tooDeep || depth > Value::maxNestingDepth;
-  });
+  walkDescendants(document,
+                  [&](pugi::xml_node, std::size_t depth) { tooDeep = tooDeep || depth > Value::maxNestingDepth; });
   return tooDeep;
 }
 

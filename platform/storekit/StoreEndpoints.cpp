@@ -16,9 +16,7 @@ void overlay(StoreEndpoint& endpoint, const Value* entry) {
 
 }  // namespace
 
-std::string StoreEndpoint::origin() const {
-  return scheme + "://" + host + (port ? ":" + std::to_string(*port) : "");
-}
+std::string StoreEndpoint::origin() const { return scheme + "://" + host + (port ? ":" + std::to_string(*port) : ""); }
 
 StoreEndpoints StoreEndpoints::current() {
   StoreEndpoints endpoints;

@@ -20,7 +20,8 @@ std::string subjectAlternativeNames(const std::vector<std::string>& names) {
   std::string entries;
   for (const auto& name : names) {
     in_addr address{};
-    entries += (entries.empty() ? "" : ",") + std::string(inet_pton(AF_INET, name.c_str(), &address) == 1 ? "IP:" : "DNS:") + name;
+    entries += (entries.empty() ? "" : ",") +
+               std::string(inet_pton(AF_INET, name.c_str(), &address) == 1 ? "IP:" : "DNS:") + name;
   }
   return entries;
 }
@@ -38,17 +39,16 @@ TLSCertificates::TLSCertificates(std::string folder, std::vector<std::string> na
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
-  bool made =
-      openssl(with({"req", "-x509", "-days", "30", "-subj", "/CN=Tolvane Test TLS CA", "-keyout", folder_ + "/ca.key",
-                    "-out", caPath(), "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                    "keyUsage=critical,keyCertSign,cRLSign"},
-                   key)) &&
-      openssl(with({"req", "-subj", "/CN=" + names.front(), "-keyout", serverIdentity().keyPath, "-out",
-                    folder_ + "/leaf.csr"},
-                   key)) &&
-      openssl({"x509", "-req", "-days", "30", "-in", folder_ + "/leaf.csr", "-CA", caPath(), "-CAkey",
-               folder_ + "/ca.key", "-set_serial", std::to_string(std::hash<std::string>{}(folder_) >> 1), "-extfile",
-               extensions, "-out", serverIdentity().certificatePath});
+  bool made = openssl(with({"req", "-x509", "-days", "30", "-subj", "/CN=Tolvane Test TLS CA", "-keyout",
+                            folder_ + "/ca.key", "-out", caPath(), "-addext", "basicConstraints=critical,CA:TRUE",
+                            "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+                           key)) &&
+              openssl(with({"req", "-subj", "/CN=" + names.front(), "-keyout", serverIdentity().keyPath, "-out",
+                            folder_ + "/leaf.csr"},
+                           key)) &&
+              openssl({"x509", "-req", "-days", "30", "-in", folder_ + "/leaf.csr", "-CA", caPath(), "-CAkey",
+                       folder_ + "/ca.key", "-set_serial", std::to_string(std::hash<std::string>{}(folder_) >> 1),
+                       "-extfile", extensions, "-out", serverIdentity().certificatePath});
   if (!made) ADD_FAILURE() << "cannot make TLS certificates in " << folder_;
 }
 

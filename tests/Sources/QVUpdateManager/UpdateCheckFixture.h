@@ -117,7 +117,9 @@ class UpdateCheckTest : public ::testing::Test {
         },
         std::chrono::seconds(20)));
     dispatch.runUntilIdle();
-    Outcome outcome{since(offers.offers(), seen_.offers), since(answers->shown(), seen_.alerts), {},
+    Outcome outcome{since(offers.offers(), seen_.offers),
+                    since(answers->shown(), seen_.alerts),
+                    {},
                     launcher.terminations() - seen_.terminations};
     for (const auto& url : since(workspace.openedURLs(), seen_.opened)) outcome.opened.push_back(url.absoluteString());
     seen_.terminations = launcher.terminations();

@@ -39,8 +39,7 @@ TEST_F(UpdateCheckTest, ThePolicyFileDecidesForBothEditions) {
        Verdict::nothing},
       {"force True", policy("<ForceUpdateToTheLatest> True </ForceUpdateToTheLatest>"), Verdict::forceUpdate,
        Verdict::nothing},
-      {"force 1", policy("<ForceUpdateToTheLatest>1</ForceUpdateToTheLatest>"), Verdict::forceUpdate,
-       Verdict::nothing},
+      {"force 1", policy("<ForceUpdateToTheLatest>1</ForceUpdateToTheLatest>"), Verdict::forceUpdate, Verdict::nothing},
       {"force yes", policy("<ForceUpdateToTheLatest>yes</ForceUpdateToTheLatest>"), Verdict::offer, Verdict::nothing},
       {"minimum above", policy("<MiniVersion>1.2.10</MiniVersion>"), Verdict::forceUpdate, Verdict::forceUpdate},
       {"minimum equal", policy("<MiniVersion>1.2.9</MiniVersion>"), Verdict::offer, Verdict::nothing},
@@ -52,8 +51,7 @@ TEST_F(UpdateCheckTest, ThePolicyFileDecidesForBothEditions) {
       {"date unreadable", policy("<ExpiredDate>2025-1-1x</ExpiredDate>"), Verdict::offer, Verdict::nothing},
       {"system 15.0.0", policy("<ExpiredOSVersion>15.0.0</ExpiredOSVersion>"), Verdict::systemExpired,
        Verdict::systemExpired},
-      {"system 15", policy("<ExpiredOSVersion>15</ExpiredOSVersion>"), Verdict::systemExpired,
-       Verdict::systemExpired},
+      {"system 15", policy("<ExpiredOSVersion>15</ExpiredOSVersion>"), Verdict::systemExpired, Verdict::systemExpired},
       {"system 14.7", policy("<ExpiredOSVersion>14.7</ExpiredOSVersion>"), Verdict::systemExpired,
        Verdict::systemExpired},
       {"system 15.0.1", policy("<ExpiredOSVersion>15.0.1</ExpiredOSVersion>"), Verdict::offer, Verdict::nothing},
@@ -129,7 +127,8 @@ TEST_F(UpdateCheckTest, ThePolicyAddressMustFormAURLForAnythingToHappen) {
   EXPECT_EQ(verdictOf(settle()), Verdict::dateExpired);  // no policy: the local date at once
 
   scriptAnswers({});
-  QVUpdateManager::shared().setOffline("https://voltmere.example/policy file.xml", "2025-01-01", "https://voltmere.example/download");
+  QVUpdateManager::shared().setOffline("https://voltmere.example/policy file.xml", "2025-01-01",
+                                       "https://voltmere.example/download");
   EXPECT_EQ(verdictOf(settle()), Verdict::nothing);  // neither a request nor the expiry test
   EXPECT_TRUE(server.requests().empty());
 }
@@ -156,7 +155,9 @@ TEST_F(UpdateCheckTest, EveryPolicyAlertOffersItsAddressAndThenEndsTheApplicatio
     std::vector<std::string> opened;
   };
   const Row rows[] = {
-      {"first button", platform::NSAlertFirstButtonReturn, "https://voltmere.example/download",
+      {"first button",
+       platform::NSAlertFirstButtonReturn,
+       "https://voltmere.example/download",
        {"https://voltmere.example/download"}},
       {"Quit", platform::NSAlertSecondButtonReturn, "https://voltmere.example/download", {}},
       {"unusable address", platform::NSAlertFirstButtonReturn, "", {}},
@@ -176,7 +177,8 @@ TEST_F(UpdateCheckTest, EveryPolicyAlertOffersItsAddressAndThenEndsTheApplicatio
     };
     EXPECT_EQ(outcome.alerts, expected);
     std::vector<std::string> expectedURLs;
-    for (int alert = 0; alert < 3; ++alert) expectedURLs.insert(expectedURLs.end(), row.opened.begin(), row.opened.end());
+    for (int alert = 0; alert < 3; ++alert)
+      expectedURLs.insert(expectedURLs.end(), row.opened.begin(), row.opened.end());
     EXPECT_EQ(outcome.opened, expectedURLs);
     EXPECT_EQ(outcome.terminations, 3);  // each ends the application (the end itself is final)
   }

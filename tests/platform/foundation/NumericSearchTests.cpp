@@ -1,6 +1,6 @@
-#include "platform/foundation/NumericSearch.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/foundation/NumericSearch.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/foundation/ObjectFormat.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/foundation/ObjectFormat.h"
 
 namespace platform {
 namespace {
@@ -16,7 +16,7 @@ TEST(ObjectFormat, FillsObjectPlaceholdersAndNothingElse) {
       {"100%% sure: %@", "100% sure: Voltmere"},
       {"%%@ stays", "%@ stays"},
       {"%s %n %d %x %p %@", "%s %n %d %x %p Voltmere"},  // never read as printf conversions
-      {"%@ and %@", "Voltmere and "},                     // a missing argument is empty
+      {"%@ and %@", "Voltmere and "},                    // a missing argument is empty
       {"%2$@|%0$@|%$@", "|%0$@|%$@"},
       {"trailing %", "trailing %"},
       {"", ""},

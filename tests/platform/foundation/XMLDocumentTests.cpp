@@ -1,11 +1,10 @@
-#include "platform/foundation/XMLDocument.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/foundation/XMLDocument.h"
 #include "tests/support/TemporaryRoot.h"
 
 namespace platform {
@@ -29,8 +28,9 @@ std::string nested(std::size_t depth) {
 }
 
 TEST(XMLDocument, ElementsAreTheDirectChildrenOfThatName) {
-  XMLElement root = rootOf("<?xml version=\"1.0\"?><Policy><Name>one</Name><Deep><Name>inner</Name></Deep>"
-                           "<Name>two</Name></Policy>");
+  XMLElement root = rootOf(
+      "<?xml version=\"1.0\"?><Policy><Name>one</Name><Deep><Name>inner</Name></Deep>"
+      "<Name>two</Name></Policy>");
   EXPECT_EQ(root.name(), "Policy");
   auto names = root.elements("Name");
   ASSERT_EQ(names.size(), 2u);

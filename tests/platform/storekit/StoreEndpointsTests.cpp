@@ -1,8 +1,7 @@
-#include "platform/storekit/StoreEndpoints.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/storekit/StoreEndpoints.h"
 #include "tests/support/TemporaryRoot.h"
 
 namespace platform {
@@ -21,7 +20,7 @@ TEST(StoreEndpoints, TheFileOverridesWhatItGivesInTheRightForm) {
   Value::Dict file{
       {"lookup", Value::Dict{{"scheme", "https"}, {"host", "127.0.0.1"}, {"port", 8443}}},
       {"store", Value::Dict{{"host", "localhost"}, {"port", 70000}}},  // a port out of range is left out
-      {"web", Value::Dict{{"scheme", 7}, {"port", "443"}}},          // wrong kinds change nothing
+      {"web", Value::Dict{{"scheme", 7}, {"port", "443"}}},            // wrong kinds change nothing
   };
   auto xml = PropertyList::serialize(file, PropertyList::Format::XML);
   ASSERT_TRUE(xml);
