@@ -190,6 +190,8 @@ Outcome exchange(const std::string& url, TimePoint deadline) {
 }
 
 Outcome load(const URLRequest& request) {
+  // A relative reference names no protocol at all.
+  if (!request.url.scheme()) return URLError::withCode(NSURLErrorUnsupportedURL);
   const auto timeout = durationFromSeconds(request.timeoutInterval > 0 ? request.timeoutInterval : 60);
   const TimePoint deadline = Clock::shared()->now() + timeout;
   std::string url = request.url.absoluteString();

@@ -3,7 +3,7 @@
 // verified, against the host's CA bundle and the simulated Mac's TLS anchors (every PEM
 // certificate in "/Library/Keychains/TLSAnchors/" under the root), and a redirect is followed only to another HTTPS URL (at most 16 of them). A request
 // for any other URL fails before anything is sent: plain "http" with NSURLErrorDomain's -1022
-// (the transport-security policy), any other scheme with -1002. Tests may allow plain HTTP to
+// (the transport-security policy), any other scheme (or none, a relative reference) with -1002. Tests may allow plain HTTP to
 // this machine's loopback addresses (ScopedLoopbackHTTP), and to nothing else.
 //
 // A task runs on a thread of its own; its completion runs on the session's delegate queue, a

@@ -101,25 +101,30 @@ TEST_F(UpdateCheckTest, AnExternalEntityInThePolicyIsNeverLoaded) {
 
 TEST_F(UpdateCheckTest, AFailedPolicyRequestTestsOnlyTheLocalExpiryDate) {
   serveLookup(lookupReply("1.3"));
-  const std::string plainPolicy = "http://127.0.0.1:" + std::to_string(server.port()) + "/policy.xml";  // refused
   struct Row {
     const char* name;
+    std::string policyAddress;
     std::optional<std::string> expiredDate;
     Verdict verdict;
   };
-  const Row rows[] = {{"expired", "2025-01-01", Verdict::dateExpired}, {"not expired", "2026-01-01", Verdict::nothing}};
+  const std::string plainPolicy = "http://127.0.0.1:" + std::to_string(server.port()) + "/policy.xml";
+  const Row rows[] = {
+      {"plain HTTP, expired", plainPolicy, "2025-01-01", Verdict::dateExpired},
+      {"plain HTTP, not expired", plainPolicy, "2026-01-01", Verdict::nothing},
+      {"relative, expired", "policy.xml", "2025-01-01", Verdict::dateExpired},
+  };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     scriptAnswers({});
-    QVUpdateManager::shared().set(appID, plainPolicy, row.expiredDate, true);
+    QVUpdateManager::shared().set(appID, row.policyAddress, row.expiredDate, true);
     QVUpdateManager::shared().checkAppStoreUpdates(false);
     EXPECT_EQ(verdictOf(settle()), row.verdict) << "store edition";
 
     scriptAnswers({});
-    QVUpdateManager::shared().setOffline(plainPolicy, row.expiredDate, "https://voltmere.example/download");
+    QVUpdateManager::shared().setOffline(row.policyAddress, row.expiredDate, "https://voltmere.example/download");
     EXPECT_EQ(verdictOf(settle()), row.verdict) << "direct-download edition";
   }
-  EXPECT_EQ(server.requests().size(), 2u);  // the two lookups; the policy never left
+  EXPECT_EQ(server.requests().size(), std::size(rows));  // the lookups; no policy request ever left
 }
 
 TEST_F(UpdateCheckTest, ThePolicyAddressMustFormAURLForAnythingToHappen) {

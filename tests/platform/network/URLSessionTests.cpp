@@ -146,6 +146,7 @@ TEST(URLSession, OnlyHTTPSIsLoadedWithoutTheTestHook) {
       {server.baseURL() + "/json", NSURLErrorAppTransportSecurityRequiresSecureConnection},
       {"ftp://127.0.0.1/file", NSURLErrorUnsupportedURL},
       {"voltmere://", NSURLErrorBadURL},
+      {"policy.xml", NSURLErrorUnsupportedURL},
   };
   for (const auto& c : cases) {
     auto result = Loader(c.url).result();
