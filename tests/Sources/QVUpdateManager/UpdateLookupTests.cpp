@@ -202,3 +202,28 @@ TEST_F(UpdateCheckTest, NothingIsAskedBeforeTheStoreEditionIsConfiguredWithAnIde
 
 }  // namespace
 }  // namespace QVUpdateManager
+
+namespace QVUpdateManager {
+namespace {
+
+// Replies are evaluated on the loading queue while the application keeps configuring the manager:
+// each check works from the configuration it started with.
+TEST_F(UpdateCheckTest, ReconfiguringWhileRepliesAreEvaluatedIsSafe) {
+  serveLookup(lookupReply("1.3"));
+  auto& manager = QVUpdateManager::shared();
+  manager.set(appID, std::nullopt, std::nullopt, true);
+  constexpr int checks = 20;
+  for (int check = 0; check < checks; ++check) {
+    manager.checkAppStoreUpdates(false);
+    manager.set(appID, check % 2 ? std::optional<std::string>("") : std::nullopt, "2030-01-01", check % 2 == 0);
+    manager.setAppStoreUrl(check % 2 ? std::optional<std::string>("itms-apps://apps.apple.com/cn/app/id1")
+                                     : std::nullopt);
+    manager.setOfflineDownloadUrl("https://voltmere.example/download/" + std::to_string(check));
+  }
+  Outcome outcome = settle();
+  EXPECT_EQ(outcome.offers, std::vector<UpdateOffer>(checks, UpdateOffer{"1.3", "Faster charging.", false}));
+  EXPECT_TRUE(outcome.alerts.empty());
+}
+
+}  // namespace
+}  // namespace QVUpdateManager
