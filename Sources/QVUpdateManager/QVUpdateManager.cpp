@@ -18,7 +18,7 @@
 namespace QVUpdateManager {
 namespace {
 
-constexpr const char *skipVersionKey = "QVUpdateSkipVersion";
+constexpr const char* skipVersionKey = "QVUpdateSkipVersion";
 
 struct OfferLog {
   std::mutex mutex;
@@ -26,7 +26,7 @@ struct OfferLog {
   std::vector<UpdateOffer> offers;
 };
 
-OfferLog &offerLog() {
+OfferLog& offerLog() {
   static OfferLog log;
   return log;
 }
@@ -38,20 +38,20 @@ std::string lowercasedRegion() {
 }
 
 // A value set, not empty, that forms a URL.
-std::optional<platform::URL> usableURL(const std::optional<std::string> &text) {
+std::optional<platform::URL> usableURL(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
   return platform::URL::fromString(*text);
 }
 
 }  // namespace
 
-QVUpdateManager &QVUpdateManager::shared() {
-  static auto *manager = new QVUpdateManager();
+QVUpdateManager& QVUpdateManager::shared() {
+  static auto* manager = new QVUpdateManager();
   return *manager;
 }
 
-void QVUpdateManager::set(const std::string &appID, const std::optional<std::string> &forceUpdate,
-                          const std::optional<std::string> &expiredDate, bool isSkipEnable) {
+void QVUpdateManager::set(const std::string& appID, const std::optional<std::string>& forceUpdate,
+                          const std::optional<std::string>& expiredDate, bool isSkipEnable) {
   bool testExpiryNow = false;
   {
     std::lock_guard lock(mutex_);
@@ -66,8 +66,8 @@ void QVUpdateManager::set(const std::string &appID, const std::optional<std::str
   if (testExpiryNow) checkLocalExpiredDate(snapshot());
 }
 
-void QVUpdateManager::setOffline(const std::optional<std::string> &forceUpdate,
-                                 const std::optional<std::string> &expiredDate, const std::string &downloadUrl) {
+void QVUpdateManager::setOffline(const std::optional<std::string>& forceUpdate,
+                                 const std::optional<std::string>& expiredDate, const std::string& downloadUrl) {
   {
     std::lock_guard lock(mutex_);
     forceUpdateUrl_ = forceUpdate;
@@ -114,11 +114,11 @@ void QVUpdateManager::makeStoreUrls() {
   appIntroduceUrl_ = endpoints.web.origin() + "/cn/app/id" + *appID_;
 }
 
-std::optional<platform::Date> QVUpdateManager::parsedExpiry(const std::optional<std::string> &expiredDate) const {
+std::optional<platform::Date> QVUpdateManager::parsedExpiry(const std::optional<std::string>& expiredDate) const {
   return expiredDate ? dateWith(*expiredDate) : std::nullopt;
 }
 
-std::optional<platform::Date> QVUpdateManager::dateWith(const std::string &text) const {
+std::optional<platform::Date> QVUpdateManager::dateWith(const std::string& text) const {
   platform::DateFormatter formatter;
   formatter.setLocaleIdentifier("en_US_POSIX");
   formatter.setDateFormat("yyyy-MM-dd");
@@ -126,8 +126,8 @@ std::optional<platform::Date> QVUpdateManager::dateWith(const std::string &text)
   return formatter.date(text);
 }
 
-void QVUpdateManager::handleStoreLookupResponse(const Reply &data, const ReplyError &error, bool background,
-                                                const Configuration &configuration) {
+void QVUpdateManager::handleStoreLookupResponse(const Reply& data, const ReplyError& error, bool background,
+                                                const Configuration& configuration) {
   if (!data || error) {
     checkLocalExpiredDate(configuration);
     return;
@@ -151,7 +151,7 @@ void QVUpdateManager::handleStoreLookupResponse(const Reply &data, const ReplyEr
   showUpdatePrompt(finding.storeVersion, finding.releaseNotes, background, configuration);
 }
 
-void QVUpdateManager::requestStorePolicy(const StoreFinding &finding, const Configuration &configuration) {
+void QVUpdateManager::requestStorePolicy(const StoreFinding& finding, const Configuration& configuration) {
   if (!configuration.appStoreUrl) return;
   auto policy = usableURL(configuration.forceUpdateUrl);
   auto task = platform::URLSession::shared().dataTask(
@@ -163,16 +163,19 @@ void QVUpdateManager::requestStorePolicy(const StoreFinding &finding, const Conf
   task->resume();
 }
 
-void QVUpdateManager::showUpdatePrompt(const std::string &version, const std::string &releaseNotes, bool background,
-                                       const Configuration &configuration) {
+void QVUpdateManager::showUpdatePrompt(const std::string& version, const std::string& releaseNotes, bool background,
+                                       const Configuration& configuration) {
   if (background && platform::UserDefaults::standard().string(skipVersionKey) == version) return;
   UpdateOffer offer{version, releaseNotes, background && configuration.isSkipEnable};
   platform::DispatchQueue::main()->async([this, offer] { presentUpdateWindow(offer); });
 }
 
-void QVUpdateManager::presentUpdateWindow(const UpdateOffer &offer) {
+// The update window (QVUpdateWindowController) is made, configured with the offer and shown here
+// once the window model stands; until then the offer is only recorded (for the tests' recorder)
+// and the application activated.
+void QVUpdateManager::presentUpdateWindow(const UpdateOffer& offer) {
   {
-    auto &log = offerLog();
+    auto& log = offerLog();
     std::lock_guard lock(log.mutex);
     if (log.active) log.offers.push_back(offer);
   }
@@ -234,21 +237,21 @@ void QVUpdateManager::setAppIntroduceUrl(std::optional<std::string> url) {
 }
 
 QVUpdateManager::PresentedOffers::PresentedOffers() {
-  auto &log = offerLog();
+  auto& log = offerLog();
   std::lock_guard lock(log.mutex);
   log.active = true;
   log.offers.clear();
 }
 
 QVUpdateManager::PresentedOffers::~PresentedOffers() {
-  auto &log = offerLog();
+  auto& log = offerLog();
   std::lock_guard lock(log.mutex);
   log.active = false;
   log.offers.clear();
 }
 
 std::vector<UpdateOffer> QVUpdateManager::PresentedOffers::offers() const {
-  auto &log = offerLog();
+  auto& log = offerLog();
   std::lock_guard lock(log.mutex);
   return log.offers;
 }

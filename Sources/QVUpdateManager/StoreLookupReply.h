@@ -23,6 +23,6 @@ struct StoreLookupReply {
   std::string jsonError;
 };
 
-StoreLookupReply readStoreLookupReply(const platform::Bytes &data);
+StoreLookupReply readStoreLookupReply(const platform::Bytes& data);
 
 }  // namespace QVUpdateManager

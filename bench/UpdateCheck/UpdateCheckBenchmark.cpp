@@ -17,7 +17,7 @@ constexpr int lookupResults = 200;
 constexpr std::size_t policySize = 1024 * 1024;
 constexpr int policyElements = 10'000;
 
-platform::Bytes bytes(const std::string &text) { return platform::Bytes(text.begin(), text.end()); }
+platform::Bytes bytes(const std::string& text) { return platform::Bytes(text.begin(), text.end()); }
 
 platform::Bytes largeLookupReply() {
   const std::size_t notesLength = lookupReplySize / lookupResults - 64;
@@ -41,7 +41,7 @@ platform::Bytes largePolicy() {
   return bytes(file + "<MiniVersion>1.2</MiniVersion></Policy>");
 }
 
-void ReadingALargeLookupReply(benchmark::State &state) {
+void ReadingALargeLookupReply(benchmark::State& state) {
   const platform::Bytes reply = largeLookupReply();
   for (auto _ : state) {
     auto read = QVUpdateManager::readStoreLookupReply(reply);
@@ -52,7 +52,7 @@ void ReadingALargeLookupReply(benchmark::State &state) {
 }
 BENCHMARK(ReadingALargeLookupReply)->Unit(benchmark::kMillisecond);
 
-void ParsingALargePolicyFile(benchmark::State &state) {
+void ParsingALargePolicyFile(benchmark::State& state) {
   const platform::Bytes file = largePolicy();
   for (auto _ : state) {
     auto model = QVUpdateManager::parseUpdateXML(file);

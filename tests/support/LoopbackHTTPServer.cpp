@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -188,6 +190,12 @@ std::vector<std::string> LoopbackHTTPServer::requests() const {
 }
 
 void LoopbackHTTPServer::serve() {
+  // OpenSSL writes with write(), which raises SIGPIPE when a client has hung up (one that refused
+  // the certificate). Blocked on this thread, the write only fails with EPIPE.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   for (;;) {
     pollfd watched[] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     if (poll(watched, 2, -1) < 0) continue;
