@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/foundation/Root.h"
 #include "platform/network/URLSession.h"
+#include "tests/support/AnchorFolder.h"
 #include "tests/support/ChildProcess.h"
 
 namespace testsupport {
@@ -53,11 +53,7 @@ TLSCertificates::TLSCertificates(std::string folder, std::vector<std::string> na
 }
 
 void TLSCertificates::installAnchor() const {
-  // Named after the folder, so that several authorities can be anchors at once.
-  std::filesystem::path anchors = platform::Root::map(platform::URLSession::tlsAnchorsFolder);
-  std::filesystem::create_directories(anchors);
-  std::string name = std::to_string(std::hash<std::string>{}(folder_)) + ".pem";
-  std::filesystem::copy_file(caPath(), anchors / name, std::filesystem::copy_options::overwrite_existing);
+  testsupport::installAnchor(caPath(), platform::URLSession::tlsAnchorsFolder, folder_);
 }
 
 bool TLSCertificates::openssl(std::vector<std::string> arguments) const {
