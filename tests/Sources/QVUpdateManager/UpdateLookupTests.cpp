@@ -1,5 +1,7 @@
 #include "tests/Sources/QVUpdateManager/UpdateCheckFixture.h"
 
+#include "platform/appkit/NSApplication.h"
+
 namespace QVUpdateManager {
 namespace {
 
@@ -97,6 +99,7 @@ TEST_F(UpdateCheckTest, TheLookupReplyDecidesBetweenTheWindowTheLatestVersionAle
     EXPECT_EQ(outcome.alerts, row.latestVersionAlert ? std::vector{latestVersionAlert} : std::vector<NSAlert::Shown>{});
     EXPECT_EQ(outcome.terminations, 0);
   }
+  EXPECT_TRUE(platform::NSApplication::shared().isActive());  // brought to the front for what it shows
 }
 
 TEST_F(UpdateCheckTest, AReplyThatIsNoJSONIsReportedOnStandardOutputOnly) {
