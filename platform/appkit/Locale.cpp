@@ -59,6 +59,12 @@ std::optional<std::string> Locale::languageCode() const {
   return language;
 }
 
+std::optional<std::string> Locale::regionCode() const {
+  std::string region = icuLocale(identifier_).getCountry();
+  if (region.empty()) return std::nullopt;
+  return region;
+}
+
 std::string Locale::icuName() const { return icuLocale(identifier_).getName(); }
 
 std::vector<std::string> preferredLocalizations(const std::vector<std::string>& localizations,

@@ -21,6 +21,8 @@ class Locale {
   const std::string& identifier() const { return identifier_; }
   // "zh" for "zh-Hans" and "zh_CN"; none when the identifier has no language.
   std::optional<std::string> languageCode() const;
+  // "US" for "en_US" and "zh-Hans-CN"; none for "en" and "zh-Hans".
+  std::optional<std::string> regionCode() const;
   // The identifier in ICU's form ("zh_Hans"), for the formatters.
   std::string icuName() const;
 

@@ -114,6 +114,16 @@ bool NSApplication::secureRestorableStateEnabled() const {
   return secureRestorableState_;
 }
 
+void NSApplication::activateIgnoringOtherApps(bool /*flag*/) {
+  std::lock_guard lock(mutex_);
+  active_ = true;
+}
+
+bool NSApplication::isActive() const {
+  std::lock_guard lock(mutex_);
+  return active_;
+}
+
 void NSApplication::terminate(const std::shared_ptr<Object>& /*sender*/) {
   {
     std::lock_guard lock(mutex_);

@@ -55,6 +55,11 @@ class NSApplication : public Object {
   // The event loop: from now on SIGTERM and SIGINT are a termination (see terminate()); launching
   // finishes on the main queue, which then runs on this thread until the process ends.
   [[noreturn]] void run();
+  // Brings the application to the front, here only making it the active one; the flag (whether
+  // other applications are ignored) changes nothing headless.
+  void activateIgnoringOtherApps(bool flag);
+  bool isActive() const;
+
   // The end of launch, on the main thread, once: asks the delegate whether it supports secure
   // restorable state, tells it that launching has finished, then posts
   // NSApplicationDidFinishLaunchingNotification. The delegate hears first, as the first observer.
@@ -80,6 +85,7 @@ class NSApplication : public Object {
   bool launched_ = false;
   bool secureRestorableState_ = false;
   bool terminating_ = false;
+  bool active_ = false;
 };
 
 // The shared application, or null when the process has none.

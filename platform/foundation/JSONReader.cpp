@@ -86,4 +86,12 @@ std::variant<Value, Error> read(std::string_view text) {
   return builder.takeResult();
 }
 
+std::variant<Value, Error> readWithoutFragments(std::string_view text) {
+  auto result = read(text);
+  auto* value = std::get_if<Value>(&result);
+  if (value && !value->array() && !value->dict())
+    return Error{"JSON text did not start with array or object and option to allow fragments not set."};
+  return result;
+}
+
 }  // namespace platform::JSONReader

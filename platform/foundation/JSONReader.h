@@ -19,5 +19,8 @@ struct Error {
 
 // Exactly one JSON text; anything but white space after it is an error.
 std::variant<Value, Error> read(std::string_view text);
+// As read(), but the top level must be an object or an array, as the platform reads with no
+// options: a bare scalar is an error.
+std::variant<Value, Error> readWithoutFragments(std::string_view text);
 
 }  // namespace platform::JSONReader

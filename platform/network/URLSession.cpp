@@ -1,6 +1,8 @@
 #include "platform/network/URLSession.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/security/TrustAnchors.h"
 
 namespace platform {
 namespace {
@@ -21,6 +24,7 @@ constexpr std::size_t maximumBodySize = 64 * 1024 * 1024;
 constexpr int pollMilliseconds = 50;
 
 std::atomic<int> loopbackHTTPScopes{0};
+std::atomic<std::size_t> unfinishedTasks{0};
 
 void initializeCurlOnce() {
   static std::once_flag once;
@@ -109,6 +113,17 @@ URLError errorOf(CURLcode code, const std::string& url) {
   }
 }
 
+// Adds the simulated Mac's TLS anchors to the store the handshake verifies against, beside the
+// host's CA bundle. Verification itself stays as it is.
+CURLcode addTLSAnchors(CURL*, void* sslContext, void* anchors) {
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  // A certificate the store holds already is simply not added again.
+  for (const auto& certificate : static_cast<const TrustAnchors*>(anchors)->certificates())
+    X509_STORE_add_cert(store, certificate.get());
+  ERR_clear_error();
+  return CURLE_OK;
+}
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* context) {
   auto* body = static_cast<Bytes*>(context);
   const std::size_t length = size * count;
@@ -131,12 +146,17 @@ Outcome exchange(const std::string& url, TimePoint deadline) {
   Multi multi(curl_multi_init());
   if (!easy || !multi) return URLError::withCode(NSURLErrorUnknown);
   Answer answer;
+  const TrustAnchors anchors = TrustAnchors::loadFrom(URLSession::tlsAnchorsFolder);
   curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy.get(), CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy.get(), CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+  // No store kept between transfers: the anchors are read afresh for each one.
+  curl_easy_setopt(easy.get(), CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(easy.get(), CURLOPT_SSL_CTX_FUNCTION, addTLSAnchors);
+  curl_easy_setopt(easy.get(), CURLOPT_SSL_CTX_DATA, &anchors);
   curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &answer.body);
@@ -170,6 +190,8 @@ Outcome exchange(const std::string& url, TimePoint deadline) {
 }
 
 Outcome load(const URLRequest& request) {
+  // A relative reference names no protocol at all.
+  if (!request.url.scheme()) return URLError::withCode(NSURLErrorUnsupportedURL);
   const auto timeout = durationFromSeconds(request.timeoutInterval > 0 ? request.timeoutInterval : 60);
   const TimePoint deadline = Clock::shared()->now() + timeout;
   std::string url = request.url.absoluteString();
@@ -180,6 +202,14 @@ Outcome load(const URLRequest& request) {
     if (!answer || !answer->redirect) return outcome;
     if (redirects == maximumRedirects) return URLError::withCode(NSURLErrorHTTPTooManyRedirects);
     url = *answer->redirect;
+  }
+}
+
+void deliver(const URLSessionDataTask::CompletionHandler& completion, const Outcome& outcome) {
+  if (auto* answer = std::get_if<Answer>(&outcome)) {
+    completion(answer->body, answer->response, std::nullopt);
+  } else {
+    completion(std::nullopt, std::nullopt, std::get<URLError>(outcome));
   }
 }
 
@@ -231,15 +261,12 @@ URLSessionDataTask::URLSessionDataTask(URLRequest request, CompletionHandler com
 void URLSessionDataTask::resume() {
   if (resumed_.exchange(true)) return;
   initializeCurlOnce();
+  ++unfinishedTasks;
   std::thread([request = request_, completion = completion_, queue = delegateQueue_] {
     Outcome outcome = load(request);
     queue->async([outcome = std::move(outcome), completion] {
-      if (!completion) return;
-      if (auto* answer = std::get_if<Answer>(&outcome)) {
-        completion(answer->body, answer->response, std::nullopt);
-      } else {
-        completion(std::nullopt, std::nullopt, std::get<URLError>(outcome));
-      }
+      if (completion) deliver(completion, outcome);
+      --unfinishedTasks;
     });
   }).detach();
 }
@@ -255,6 +282,8 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request,
                                                          URLSessionDataTask::CompletionHandler completion) {
   return std::make_shared<URLSessionDataTask>(std::move(request), std::move(completion), delegateQueue_);
 }
+
+std::size_t URLSession::tasksInFlight() { return unfinishedTasks.load(); }
 
 URLSession::ScopedLoopbackHTTP::ScopedLoopbackHTTP() { ++loopbackHTTPScopes; }
 

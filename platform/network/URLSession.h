@@ -1,8 +1,9 @@
 #pragma once
 // URLSession data tasks, on libcurl. Only HTTPS: certificates and host names are always
-// verified, and a redirect is followed only to another HTTPS URL (at most 16 of them). A request
+// verified, against the host's CA bundle and the simulated Mac's TLS anchors (every PEM
+// certificate in "/Library/Keychains/TLSAnchors/" under the root), and a redirect is followed only to another HTTPS URL (at most 16 of them). A request
 // for any other URL fails before anything is sent: plain "http" with NSURLErrorDomain's -1022
-// (the transport-security policy), any other scheme with -1002. Tests may allow plain HTTP to
+// (the transport-security policy), any other scheme (or none, a relative reference) with -1002. Tests may allow plain HTTP to
 // this machine's loopback addresses (ScopedLoopbackHTTP), and to nothing else.
 //
 // A task runs on a thread of its own; its completion runs on the session's delegate queue, a
@@ -10,6 +11,7 @@
 // end of the last redirect, so a test abandons a silent server by advancing its manual clock.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,7 +88,14 @@ class URLSession {
  public:
   static URLSession& shared();
 
+  // Where the simulated Mac keeps the certificates it trusts for TLS besides the host's own.
+  static constexpr const char* tlsAnchorsFolder = "/Library/Keychains/TLSAnchors/";
+
   std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, URLSessionDataTask::CompletionHandler completion);
+
+  // Tests: how many tasks have been resumed whose completion has not returned yet, so that a test
+  // knows when every reply has been handled.
+  static std::size_t tasksInFlight();
 
   // Tests: while it lives, plain HTTP to 127.0.0.1, [::1] and localhost is allowed, for the
   // request and its redirects; plain HTTP anywhere else is still refused.

@@ -24,10 +24,12 @@ void readCertificates(const std::filesystem::path& file, std::vector<openssl::X5
 
 }  // namespace
 
-TrustAnchors TrustAnchors::load() {
+TrustAnchors TrustAnchors::load() { return loadFrom(folder); }
+
+TrustAnchors TrustAnchors::loadFrom(std::string_view macFolder) {
   TrustAnchors anchors;
   std::error_code error;
-  std::filesystem::directory_iterator entries(Root::map(folder), error);
+  std::filesystem::directory_iterator entries(Root::map(macFolder), error);
   if (error) return anchors;
   for (const auto& entry : entries) {
     std::error_code ignored;

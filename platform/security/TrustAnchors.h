@@ -3,6 +3,7 @@
 // "/System/Library/Security/Anchors/" (all regular files there, each may hold several). No anchor
 // is built in; without the folder nothing is trusted.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/security/OpenSSLHandles.h"
@@ -15,6 +16,8 @@ class TrustAnchors {
 
   // Read afresh from the current root.
   static TrustAnchors load();
+  // The same from another folder of the simulated Mac (a macOS path).
+  static TrustAnchors loadFrom(std::string_view macFolder);
 
   const std::vector<openssl::X509Ptr>& certificates() const { return certificates_; }
   // A verification store holding the anchors; null when OpenSSL cannot make one.

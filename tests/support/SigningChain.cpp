@@ -8,13 +8,12 @@
 #include <openssl/x509v3.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 
-#include "platform/foundation/Root.h"
 #include "platform/security/CodeSigner.h"
 #include "platform/security/OpenSSLHandles.h"
 #include "platform/security/TrustAnchors.h"
+#include "tests/support/AnchorFolder.h"
 
 namespace testsupport {
 
@@ -115,13 +114,7 @@ SigningChain::SigningChain(std::string folder, Names names) : folder_(std::move(
   if (!written) ADD_FAILURE() << "cannot make a signing chain in " << folder_;
 }
 
-void SigningChain::installRoot() const {
-  // Named after the chain's folder, so that several chains can be anchors at once.
-  std::filesystem::path anchors = platform::Root::map(platform::TrustAnchors::folder);
-  std::filesystem::create_directories(anchors);
-  std::string name = std::to_string(std::hash<std::string>{}(folder_)) + ".pem";
-  std::filesystem::copy_file(rootPath(), anchors / name, std::filesystem::copy_options::overwrite_existing);
-}
+void SigningChain::installRoot() const { installAnchor(rootPath(), platform::TrustAnchors::folder, folder_); }
 
 bool SigningChain::sign(const std::string& executableHostPath, const std::string& identifier) const {
   std::string error;

@@ -24,6 +24,20 @@ TEST(Locale, LanguageCodes) {
   }
 }
 
+TEST(Locale, RegionCodes) {
+  struct Case {
+    const char* identifier;
+    std::optional<std::string> region;
+  };
+  const Case cases[] = {
+      {"en_US", "US"}, {"zh-Hans-CN", "CN"}, {"zh_CN", "CN"}, {"en", std::nullopt}, {"zh-Hans", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.identifier);
+    EXPECT_EQ(Locale(c.identifier).regionCode(), c.region);
+  }
+}
+
 TEST(Locale, RegionAndLanguagesComeFromTheGlobalPreferences) {
   testsupport::TemporaryRoot root;
   root.addUser("tester", getuid());

@@ -100,3 +100,28 @@ TEST(JSONReader, NestingStopsAtTheLimit) {
 }
 
 }  // namespace
+
+namespace platform {
+namespace {
+
+TEST(JSONReader, WithoutFragmentsOnlyAnObjectOrAnArrayIsATopLevel) {
+  struct Row {
+    const char* text;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {"{\"a\": 1}", true}, {" [1, 2] ", true}, {"1", false},     {"\"text\"", false},
+      {"true", false},      {"null", false},    {"[1", false},    {"", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    auto result = JSONReader::readWithoutFragments(row.text);
+    EXPECT_EQ(std::holds_alternative<Value>(result), row.accepted);
+    if (!row.accepted) {
+      EXPECT_FALSE(std::get<JSONReader::Error>(result).message.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

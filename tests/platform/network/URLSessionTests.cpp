@@ -10,6 +10,8 @@
 #include "platform/network/URLSession.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/LoopbackHTTPServer.h"
+#include "tests/support/TLSCertificates.h"
+#include "tests/support/TemporaryRoot.h"
 
 namespace platform {
 namespace {
@@ -144,6 +146,7 @@ TEST(URLSession, OnlyHTTPSIsLoadedWithoutTheTestHook) {
       {server.baseURL() + "/json", NSURLErrorAppTransportSecurityRequiresSecureConnection},
       {"ftp://127.0.0.1/file", NSURLErrorUnsupportedURL},
       {"voltmere://", NSURLErrorBadURL},
+      {"policy.xml", NSURLErrorUnsupportedURL},
   };
   for (const auto& c : cases) {
     auto result = Loader(c.url).result();
@@ -155,6 +158,51 @@ TEST(URLSession, OnlyHTTPSIsLoadedWithoutTheTestHook) {
   EXPECT_EQ(URLError::withCode(NSURLErrorAppTransportSecurityRequiresSecureConnection).localizedDescription,
             "The resource could not be loaded because the App Transport Security policy requires the use of a secure "
             "connection.");
+}
+
+// HTTPS to the loopback server, with a throwaway authority the simulated Mac may or may not trust.
+class TLSSession : public ::testing::Test {
+ protected:
+  testsupport::TemporaryRoot root;
+  testsupport::TLSCertificates trusted{root.hostPath() + "/tls-trusted"};
+  testsupport::LoopbackHTTPServer server{[](const std::string&) { return Reply::withBody("secure"); },
+                                         trusted.serverIdentity()};
+};
+
+TEST_F(TLSSession, ACertificateFromAnAnchorIsTrustedForItsNames) {
+  trusted.installAnchor();
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    auto result = Loader(server.baseURL(host) + "/x").result();
+    EXPECT_EQ(result.body, "secure") << host;
+    EXPECT_FALSE(result.error) << host << ": " << result.error->localizedDescription;
+  }
+}
+
+TEST_F(TLSSession, UntrustedCertificatesAndOtherNamesAreRefused) {
+  testsupport::TLSCertificates stranger(root.hostPath() + "/tls-stranger");
+  stranger.installAnchor();  // another authority: the server's is still unknown
+  root.writeFile(std::string(URLSession::tlsAnchorsFolder) + "junk.pem", "not a certificate");
+  auto unknownAuthority = Loader(server.baseURL() + "/x").result();
+  EXPECT_EQ(errorCode(unknownAuthority), NSURLErrorServerCertificateUntrusted);
+  EXPECT_FALSE(unknownAuthority.body);
+
+  testsupport::TLSCertificates otherName(root.hostPath() + "/tls-other-name", {"store.example"});
+  otherName.installAnchor();
+  testsupport::LoopbackHTTPServer misnamed([](const std::string&) { return Reply::withBody("never"); },
+                                           otherName.serverIdentity());
+  EXPECT_EQ(errorCode(Loader(misnamed.baseURL() + "/x").result()), NSURLErrorServerCertificateUntrusted);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(misnamed.requests().empty());
+}
+
+TEST_F(TLSSession, ASilentSecureServerIsAbandonedAtTheTimeOut) {
+  trusted.installAnchor();
+  ScopedManualDispatch dispatch;
+  testsupport::LoopbackHTTPServer silent([](const std::string&) { return Reply::silence(); }, trusted.serverIdentity());
+  Loader loader(silent.baseURL() + "/x", 5);
+  ASSERT_TRUE(testsupport::eventually([&] { return silent.requests().size() == 1; }, 20s));
+  dispatch.clock().advance(5s);
+  EXPECT_EQ(errorCode(loader.result()), NSURLErrorTimedOut);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "Sources/QVUpdateManager/UpdateTexts.h"
+
+#include <mutex>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/ModuleBundle.h"
+#include "platform/foundation/NumericSearch.h"
+#include "platform/foundation/ProcessInfo.h"
+
+namespace QVUpdateManager {
+namespace {
+
+constexpr const char* bundleName = "QVCategoryKit_QVUpdateManager";
+
+// Marks this module's code for the bundle lookup.
+class BundleFinder {
+ public:
+  static void marker() {}
+};
+
+const platform::Bundle& moduleBundle() {
+  static std::once_flag once;
+  static std::shared_ptr<platform::Bundle> bundle;
+  std::call_once(once, [] {
+    bundle = platform::ModuleBundle::require(bundleName, reinterpret_cast<const void*>(&BundleFinder::marker));
+  });
+  return *bundle;
+}
+
+std::optional<std::string> textIn(const platform::Value::Dict& dictionary, const std::string& key) {
+  auto found = dictionary.find(key);
+  if (found == dictionary.end() || !found->second.string()) return std::nullopt;
+  return *found->second.string();
+}
+
+std::string computeAppName() {
+  auto main = platform::Bundle::main();
+  if (!main) return "";
+  const platform::Value::Dict localized = main->localizedInfoDictionary();
+  for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
+    if (auto name = textIn(localized, key)) return *name;
+    if (auto name = textIn(main->infoDictionary(), key)) return *name;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string localized(const std::string& key) { return platform::ModuleBundle::localizedString(moduleBundle(), key); }
+
+const std::string& appName() {
+  static const std::string name = computeAppName();
+  return name;
+}
+
+std::optional<std::string> runningVersion() {
+  auto main = platform::Bundle::main();
+  if (!main) return std::nullopt;
+  return textIn(main->infoDictionary(), "CFBundleShortVersionString");
+}
+
+std::optional<std::string> applicationIdentifier() {
+  auto main = platform::Bundle::main();
+  if (!main) return std::nullopt;
+  return main->bundleIdentifier();
+}
+
+std::string systemVersionText() {
+  auto version = platform::ProcessInfo::processInfo().operatingSystemVersion();
+  return std::to_string(version.majorVersion) + "." + std::to_string(version.minorVersion) + "." +
+         std::to_string(version.patchVersion);
+}
+
+bool hasPassed(platform::Date date) {
+  return date <= platform::Date::fromUnixTime(platform::Clock::shared()->wallTime());
+}
+
+bool isNewer(const std::string& version, const std::string& other) {
+  return platform::compareNumerically(version, other) == std::strong_ordering::greater;
+}
+
+}  // namespace QVUpdateManager
