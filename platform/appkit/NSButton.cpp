@@ -14,53 +14,17 @@ constexpr CGFloat borderedMinimumWidth = 32;
 constexpr CGFloat checkboxMark = 18;
 constexpr CGFloat imageTitleGap = 4;
 
-NSButton::Ref made(NSButton::Ref button, const ObjectRef& target, SEL action) {
-  button->setTarget(target);
-  button->setAction(action);
-  button->sizeToFit();
-  return button;
-}
-
-NSButton::Ref pushButton(const std::string& title) {
-  auto button = std::make_shared<NSButton>();
-  button->setTitle(title);
-  return button;
-}
-
-NSButton::Ref markButton(const std::string& title, NSButtonType type) {
-  auto button = pushButton(title);
-  button->setButtonType(type);
-  button->setBordered(false);
-  return button;
-}
-
 }  // namespace
 
-NSButton::Ref NSButton::buttonWithTitle(const std::string& title, const ObjectRef& target, SEL action) {
-  return made(pushButton(title), target, action);
-}
-
-NSButton::Ref NSButton::buttonWithImage(NSImage::Ref image, const ObjectRef& target, SEL action) {
-  auto button = std::make_shared<NSButton>();
-  button->setImage(std::move(image));
-  button->setImagePosition(NSCellImagePosition::ImageOnly);
-  return made(button, target, action);
-}
-
-NSButton::Ref NSButton::buttonWithTitleImage(const std::string& title, NSImage::Ref image, const ObjectRef& target,
-                                             SEL action) {
-  auto button = pushButton(title);
-  button->setImage(std::move(image));
-  button->setImagePosition(NSCellImagePosition::ImageLeading);
-  return made(button, target, action);
-}
-
-NSButton::Ref NSButton::checkboxWithTitle(const std::string& title, const ObjectRef& target, SEL action) {
-  return made(markButton(title, NSButtonType::Switch), target, action);
-}
-
-NSButton::Ref NSButton::radioButtonWithTitle(const std::string& title, const ObjectRef& target, SEL action) {
-  return made(markButton(title, NSButtonType::Radio), target, action);
+void NSButton::takeForm(Form form, const ObjectRef& target, SEL action) {
+  title_ = std::move(form.title);
+  image_ = std::move(form.image);
+  imagePosition_ = form.imagePosition;
+  buttonType_ = form.type;
+  bordered_ = form.bordered;
+  setTarget(target);
+  setAction(action);
+  sizeToFit();
 }
 
 void NSButton::setTitle(std::string title) {

@@ -54,12 +54,31 @@ class NSButton : public NSControl {
 
   explicit NSButton(CGRect frame = CGRectZero) : NSControl(frame) {}
 
-  // Push buttons (bordered, rounded) and a borderless image button, each sized to fit.
-  static Ref buttonWithTitle(const std::string& title, const ObjectRef& target, SEL action);
-  static Ref buttonWithImage(NSImage::Ref image, const ObjectRef& target, SEL action);
-  static Ref buttonWithTitleImage(const std::string& title, NSImage::Ref image, const ObjectRef& target, SEL action);
-  static Ref checkboxWithTitle(const std::string& title, const ObjectRef& target, SEL action);
-  static Ref radioButtonWithTitle(const std::string& title, const ObjectRef& target, SEL action);
+  // Push buttons (bordered, rounded) and a borderless image button, each sized to fit, of the
+  // class given (NSButton unless another).
+  template <class Button = NSButton>
+  static std::shared_ptr<Button> buttonWithTitle(const std::string& title, const ObjectRef& target, SEL action) {
+    return made<Button>({title, nullptr, NSCellImagePosition::NoImage, NSButtonType::MomentaryPushIn, true}, target, action);
+  }
+  template <class Button = NSButton>
+  static std::shared_ptr<Button> buttonWithImage(NSImage::Ref image, const ObjectRef& target, SEL action) {
+    return made<Button>({"", std::move(image), NSCellImagePosition::ImageOnly, NSButtonType::MomentaryPushIn, true},
+                        target, action);
+  }
+  template <class Button = NSButton>
+  static std::shared_ptr<Button> buttonWithTitleImage(const std::string& title, NSImage::Ref image,
+                                                      const ObjectRef& target, SEL action) {
+    return made<Button>({title, std::move(image), NSCellImagePosition::ImageLeading, NSButtonType::MomentaryPushIn, true},
+                        target, action);
+  }
+  template <class Button = NSButton>
+  static std::shared_ptr<Button> checkboxWithTitle(const std::string& title, const ObjectRef& target, SEL action) {
+    return made<Button>({title, nullptr, NSCellImagePosition::NoImage, NSButtonType::Switch, false}, target, action);
+  }
+  template <class Button = NSButton>
+  static std::shared_ptr<Button> radioButtonWithTitle(const std::string& title, const ObjectRef& target, SEL action) {
+    return made<Button>({title, nullptr, NSCellImagePosition::NoImage, NSButtonType::Radio, false}, target, action);
+  }
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
@@ -101,6 +120,20 @@ class NSButton : public NSControl {
   void performClick(const ObjectRef& sender);
 
  private:
+  struct Form {
+    std::string title;
+    NSImage::Ref image;
+    NSCellImagePosition imagePosition;
+    NSButtonType type;
+    bool bordered;
+  };
+  template <class Button>
+  static std::shared_ptr<Button> made(Form form, const ObjectRef& target, SEL action) {
+    auto button = std::make_shared<Button>();
+    button->takeForm(std::move(form), target, action);
+    return button;
+  }
+  void takeForm(Form form, const ObjectRef& target, SEL action);
   bool locationIsInside(const NSEvent& event) const;
   bool togglesState() const;
 
