@@ -81,7 +81,7 @@ class NSColor : public Object {
   CGFloat greenComponent() const;
   CGFloat blueComponent() const;
   CGFloat whiteComponent() const;
-  CGFloat alphaComponent() const { return alpha_; }
+  CGFloat alphaComponent() const { return resolvedComponents().alpha; }
 
   // Resolved now (for the drawing appearance) and converted to sRGB.
   CGColor cgColor() const;
@@ -105,6 +105,7 @@ class NSColor : public Object {
   struct Components {
     const NSColorSpace* space;
     std::vector<CGFloat> values;  // without alpha
+    CGFloat alpha;
   };
   // What a catalog colour stands for now; a component colour's own.
   Components resolvedComponents() const;
@@ -116,7 +117,8 @@ class NSColor : public Object {
   std::string catalogName_;
   std::string colorName_;
   DynamicProvider provider_;  // dynamic colours only
-  CGFloat alpha_;
+  CGFloat alpha_;             // a dynamic colour's replaces the provided colour's only when set
+  bool alphaSet_ = true;
 };
 
 }  // namespace platform

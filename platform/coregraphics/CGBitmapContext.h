@@ -12,22 +12,19 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
-enum CGImageAlphaInfo : unsigned {
-  kCGImageAlphaNone = 0,
-  kCGImageAlphaPremultipliedLast = 1,
-  kCGImageAlphaPremultipliedFirst = 2,
-  kCGImageAlphaLast = 3,
-  kCGImageAlphaFirst = 4,
-  kCGImageAlphaNoneSkipLast = 5,
-  kCGImageAlphaNoneSkipFirst = 6,
-};
-enum CGBitmapInfo : unsigned {
-  kCGBitmapAlphaInfoMask = 0x1F,
-  kCGBitmapByteOrderDefault = 0,
-  kCGBitmapByteOrder32Little = 2 << 12,
-  kCGBitmapByteOrder32Big = 4 << 12,
-  kCGBitmapByteOrder32Host = kCGBitmapByteOrder32Little,
-};
+// Bitmap info: an alpha layout ORed with a byte order.
+inline constexpr unsigned kCGImageAlphaNone = 0;
+inline constexpr unsigned kCGImageAlphaPremultipliedLast = 1;
+inline constexpr unsigned kCGImageAlphaPremultipliedFirst = 2;
+inline constexpr unsigned kCGImageAlphaLast = 3;
+inline constexpr unsigned kCGImageAlphaFirst = 4;
+inline constexpr unsigned kCGImageAlphaNoneSkipLast = 5;
+inline constexpr unsigned kCGImageAlphaNoneSkipFirst = 6;
+inline constexpr unsigned kCGBitmapAlphaInfoMask = 0x1F;
+inline constexpr unsigned kCGBitmapByteOrderDefault = 0;
+inline constexpr unsigned kCGBitmapByteOrder32Little = 2 << 12;
+inline constexpr unsigned kCGBitmapByteOrder32Big = 4 << 12;
+inline constexpr unsigned kCGBitmapByteOrder32Host = kCGBitmapByteOrder32Little;
 
 struct CGColorSpace {
   enum class Model { rgb, gray };

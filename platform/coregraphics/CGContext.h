@@ -173,13 +173,19 @@ class CGContext {
   virtual void render(const CGContextOperation&) {}
 
  private:
+  struct SavedState {
+    CGGState state;
+    bool transparencyLayer;
+  };
   void perform(CGContextOperation operation);
   void track(const CGContextOperation& operation);
+  // Whether a restore (or the end of a transparency layer) has its save to go back to.
+  bool canRestore(bool transparencyLayer) const;
 
   CGSize size_;
   std::vector<CGContextOperation> operations_;
   CGGState state_;
-  std::vector<CGGState> savedStates_;
+  std::vector<SavedState> savedStates_;
 };
 
 using CGContextRef = CGContext::Ref;

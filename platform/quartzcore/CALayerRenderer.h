@@ -31,6 +31,9 @@ class CALayerRenderer {
  public:
   // Hidden layers draw nothing.
   static void render(const CALayer& layer, CGContext& context);
+  // The layer in the context's current space taken as its bounds space (CALayer's
+  // renderInContext).
+  static void renderInOwnSpace(const CALayer& layer, CGContext& context);
   // Null for an empty size (or one past the bitmap limits).
   static CGImageRef renderImage(const CALayer& layer, CGFloat scale = 1);
 
