@@ -111,6 +111,8 @@ class NSButton : public NSControl {
   std::string stringValue() const override { return title_; }
   void setStringValue(std::string value) override { setTitle(std::move(value)); }
   CGSize intrinsicContentSize() const override;
+  // The plain look (see Snapshot.h).
+  void draw(CGRect dirtyRect) override;
 
   // A click: pressed inside, released inside.
   void mouseDown(const NSEvent& event) override;

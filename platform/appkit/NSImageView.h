@@ -36,6 +36,8 @@ class NSImageView : public NSControl {
   const NSColor::Ref& contentTintColor() const { return contentTintColor_; }
   void setContentTintColor(NSColor::Ref color) { contentTintColor_ = std::move(color); }
   CGSize intrinsicContentSize() const override { return image_ ? image_->size() : CGSize{-1, -1}; }
+  // The image by its scaling rule, centred (see Snapshot.h).
+  void draw(CGRect dirtyRect) override;
 
  private:
   NSImage::Ref image_;

@@ -78,6 +78,8 @@ class NSTextField : public NSControl {
   // maximum number of lines, plus 4 points of width; not rounded.
   CGSize sizeThatFits(CGSize size) const;
   CGSize intrinsicContentSize() const override;
+  // The plain look (see Snapshot.h).
+  void draw(CGRect dirtyRect) override;
 
   // Editing.
   bool isEditing() const { return editing_; }

@@ -5,6 +5,7 @@
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/quartzcore/CALayer.h"
 
 namespace platform {
 
@@ -205,7 +206,10 @@ void NSView::layoutSubtreeIfNeeded() {
   for (const auto& subview : subviews_) subview->layoutSubtreeIfNeeded();
 }
 
-void NSView::setWantsLayer(bool wants) { wantsLayer_ = wants; }
+void NSView::setWantsLayer(bool wants) {
+  wantsLayer_ = wants;
+  if (wants && !layer_) layer_ = CALayer::layer();
+}
 
 void NSView::setAppearance(std::optional<NSAppearance> appearance) {
   appearance_ = std::move(appearance);
