@@ -52,8 +52,6 @@ void NSTextField::setStringValue(std::string value) {
   setNeedsDisplay(true);
 }
 
-NSColor::Ref NSTextField::textColor() const { return textColor_ ? textColor_ : NSColor::blackColor(); }
-
 void NSTextField::setEditable(bool editable) {
   editable_ = editable;
   if (editable) selectable_ = true;

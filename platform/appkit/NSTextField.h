@@ -45,8 +45,8 @@ class NSTextField : public NSControl {
   void setStringValue(std::string value) override;
   const std::string& placeholderString() const { return placeholderString_; }
   void setPlaceholderString(std::string text) { placeholderString_ = std::move(text); }
-  // labelColor unless set.
-  NSColor::Ref textColor() const;
+  // None: the label colour of the drawing appearance.
+  const NSColor::Ref& textColor() const { return textColor_; }
   void setTextColor(NSColor::Ref color) { textColor_ = std::move(color); }
   NSColor::Ref backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(NSColor::Ref color) { backgroundColor_ = std::move(color); }

@@ -1,4 +1,6 @@
 // NSTextField's and NSImageView's plain look (rules in Snapshot.h).
+#include <algorithm>
+
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/NSImageView.h"
@@ -42,8 +44,14 @@ void NSTextField::draw(CGRect /*dirtyRect*/) {
   options.wraps = cell()->wraps();
   options.alignment = textAlignment(alignment());
   options.truncatesTail = cell()->truncatesLastVisibleLine() || cell()->lineBreakMode() == NSLineBreakMode::ByTruncatingTail;
-  sd::drawText(text, *font(), empty ? sd::secondaryLabelColor() : textColor()->cgColor(), cell()->drawingRectForBounds(box),
-               options);
+  CGRect area = cell()->drawingRectForBounds(box);
+  if (!options.wraps) {
+    // One line sits in the middle of the drawing rectangle.
+    CGFloat height = std::min(area.size.height, sd::textSize(text, *font()).height);
+    area = CGRectMake(area.origin.x, area.origin.y + (area.size.height - height) / 2, area.size.width, height);
+  }
+  CGColor color = empty ? sd::secondaryLabelColor() : textColor() ? textColor()->cgColor() : sd::labelColor();
+  sd::drawText(text, *font(), color, area, options);
 }
 
 void NSImageView::draw(CGRect /*dirtyRect*/) {

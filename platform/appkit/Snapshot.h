@@ -17,8 +17,9 @@
 //   (scaled to fit when it is larger, by the scaling rule) and the title laid out by the image
 //   position, the title in the content tint or the label colour; disabled at half opacity.
 // - NSTextField: the background when it draws one, a one-point grey edge when bordered or
-//   bezeled, the text (or the placeholder in grey) in the cell's drawing rectangle, in its font,
-//   colour and alignment, wrapping and truncating as the cell says.
+//   bezeled, the text (or the placeholder in grey) in the cell's drawing rectangle (one line in its
+//   middle), in its font, colour (the label colour unless set) and alignment, wrapping and
+//   truncating as the cell says.
 // - NSImageView: the image by its scaling rule, centred.
 
 #include <string>
