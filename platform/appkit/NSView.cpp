@@ -41,7 +41,8 @@ void NSView::setBoundsOrigin(CGPoint origin) {
 void NSView::addSubview(const Ref& view) { addSubview(view, NSWindowAbove, nullptr); }
 
 void NSView::addSubview(const Ref& view, NSWindowOrderingMode place, const Ref& relativeTo) {
-  if (!view || view.get() == this) return;
+  // A view cannot hold itself or one of its ancestors.
+  if (!view || isDescendantOf(*view)) return;
   Ref keep = view;  // detaching may drop the last other owner
   keep->detachFromSuperview();
   auto at = std::find(subviews_.begin(), subviews_.end(), relativeTo);

@@ -48,7 +48,8 @@ class NSView : public NSResponder {
   void setBoundsOrigin(CGPoint origin);
   virtual bool isFlipped() const { return false; }
 
-  // The tree. Adding a view takes it from its old superview first.
+  // The tree. Adding a view takes it from its old superview first; adding the view itself or one of
+  // its ancestors is ignored.
   Ref superview() const { return superview_.lock(); }
   const std::vector<Ref>& subviews() const { return subviews_; }
   void addSubview(const Ref& view);
