@@ -133,7 +133,8 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   void setSublayers(const std::vector<Ref>& layers);
 
   // Draws the layer and its sublayers into `context` in the layer's own bounds space
-  // (the caller's current space is taken as the layer's bounds coordinates).
+  // (the caller's current space is taken as the layer's bounds coordinates, y growing
+  // downwards for a layer whose geometry is flipped).
   void renderInContext(CGContext& context) const;
 
  protected:
