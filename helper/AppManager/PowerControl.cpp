@@ -68,6 +68,8 @@ struct AppManager::AboveLimitAction {
 };
 
 void AppManager::powerControlLocked() {
+  // A tick or a delivery that was under way when the control finished.
+  if (controlFinished_) return;
   ++decisions_;
   BatteryControl& control = dependencies_.batteryControl;
   if (!dependencies_.isApplicationRunning(mainApplicationIdentifier())) {

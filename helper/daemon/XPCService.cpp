@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManager.h"
@@ -17,6 +18,9 @@ namespace helper {
 namespace {
 
 std::atomic<int> made{0};
+// A start request waits for an uninstall under way on another connection: begun in between, the
+// control would hold the battery of a helper about to exit.
+std::mutex startOrUninstall;
 
 }  // namespace
 
@@ -25,6 +29,7 @@ int XPCService::instancesMade() { return made.load(); }
 XPCService::XPCService() { ++made; }
 
 void XPCService::startWithReply(std::function<void()> reply) {
+  std::lock_guard lock(startOrUninstall);
   ControlRestore::controlStarted();
   AppManager& manager = AppManager::shared();
   // Only the main application may steer the control by notification, as only it may connect.
@@ -38,7 +43,10 @@ void XPCService::startWithReply(std::function<void()> reply) {
 }
 
 void XPCService::uninstallWithReply(std::function<void(bool)> reply) {
-  ControlRestore::restoreNormalCharging();
+  std::lock_guard lock(startOrUninstall);
+  // Nothing may hold the battery again once the uninstall has begun; a failed one leaves the control
+  // finished until the next start request.
+  ControlRestore::finishControl();
   QVKit::ExecuteCustomCMD(HelperIdentity::launchctlPath, {"bootout", "system", HelperIdentity::machServiceName}, true);
   auto& files = platform::FileManager::defaultManager();
   if (!files.removeItem(HelperIdentity::executablePath) || !files.removeItem(HelperIdentity::jobFilePath)) {

@@ -106,8 +106,10 @@ ChildProcess& SimulatedMac::startHelper() {
   root_.writeFile(jobFilePath,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Label</key>"
                   "<string>com.Tolvane.Voltmere.Helper</string></dict></plist>\n");
-  helper_ = std::make_unique<ChildProcess>(std::vector<std::string>{helper}, environment());
+  // An earlier helper's socket would pass for the new one's before it listens.
   const std::string socket = root_.host(helperSocketPath);
+  std::filesystem::remove(socket);
+  helper_ = std::make_unique<ChildProcess>(std::vector<std::string>{helper}, environment());
   if (!eventually([&] { return std::filesystem::exists(socket) || !helper_->isRunning(); }, startTimeout) ||
       !helper_->isRunning()) {
     ADD_FAILURE() << "the helper did not start";
