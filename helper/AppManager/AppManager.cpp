@@ -8,8 +8,8 @@
 #include "Sources/QVKit/BundleValues.h"
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManagerLog.h"
+#include "helper/AppManager/MainApplicationLookup.h"
 #include "helper/settings/NotificationNames.h"
-#include "platform/appkit/NSRunningApplication.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSource.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,7 +42,8 @@ std::string AppManager::mainApplicationIdentifier() {
 }
 
 bool AppManager::applicationIsRunning(const std::string& bundleIdentifier) {
-  return !platform::NSRunningApplication::runningApplicationsWithBundleIdentifier(bundleIdentifier).empty();
+  static auto* const lookup = new MainApplicationLookup;  // asked from any thread until the process ends
+  return lookup->isRunning(bundleIdentifier);
 }
 
 AppManager::AppManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}

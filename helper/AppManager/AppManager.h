@@ -66,7 +66,8 @@ class AppManager : public platform::Object {
   // The application checked for on every pass: the helper's own bundle identifier without
   // ".Helper" and then "Helper" ("com.Tolvane.Voltmere").
   static std::string mainApplicationIdentifier();
-  // The platform's answer: some process runs a program of that bundle.
+  // The platform's answer: some process runs a program of that bundle (the one found last is
+  // confirmed first, see MainApplicationLookup.h).
   static bool applicationIsRunning(const std::string& bundleIdentifier);
 
   // Make it in a std::shared_ptr: the observers and delayed work hold it weakly.

@@ -77,12 +77,12 @@ void AppManager::powerControlLocked() {
     closeSMCLocked();
     return;
   }
-  auto settings = QVDataManager::getData();
+  auto settings = QVDataManager::readSettings();
   if (!settings) {
     log(__LINE__, "读取配置信息失败");
     return;
   }
-  auto config = std::make_shared<const Config>(*settings);
+  const std::shared_ptr<const Config> config = settings->config;
   config_ = config;
   if (!config->state) {
     log(__LINE__, "控制开关未打开，关闭SMC");
