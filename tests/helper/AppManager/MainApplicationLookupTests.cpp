@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryRoot.h"
@@ -11,7 +14,8 @@
 namespace helper {
 namespace {
 
-constexpr const char* mainApplication = "com.Tolvane.Voltmere";
+// Of this test program alone: the processes are looked for machine-wide, where other tests run theirs.
+const std::string mainApplication = "com.Tolvane.Voltmere.Lookup" + std::to_string(getpid());
 
 // The workspace's answer, counted: how often the processes were looked through.
 class MainApplicationLookupTest : public ::testing::Test {
