@@ -6,8 +6,6 @@
 #include "helper/daemon/ClientRequirement.h"
 #include "helper/daemon/HelperDelegate.h"
 #include "helper/daemon/HelperIdentity.h"
-#include "helper/daemon/HelperTermination.h"
-#include "platform/appkit/WorkspaceEventMonitor.h"
 #include "platform/dispatch/DispatchMain.h"
 #include "platform/xpc/NSXPCListener.h"
 
@@ -17,9 +15,6 @@ int main() {
   static const auto listener = std::make_shared<platform::NSXPCListener>(helper::HelperIdentity::machServiceName);
   // Read while the executable is surely there: the uninstall removes it while the helper runs.
   helper::ClientRequirement::shared();
-  helper::HelperTermination::watch();
-  // The simulated Mac's sleep, wake and display events reach the workspace through this monitor.
-  platform::WorkspaceEventMonitor::startShared(helper::HelperIdentity::machServiceName);
   listener->setDelegate(delegate);
   listener->resume();
   platform::dispatchMain();

@@ -5,7 +5,8 @@
 
 namespace helper::HelperTermination {
 
-// From now on either signal restores normal charging and ends the process with status 0.
+// From now on either signal restores normal charging and ends the process with status 0. Called
+// again, nothing changes.
 void watch();
 
 }  // namespace helper::HelperTermination
