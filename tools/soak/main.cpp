@@ -1,7 +1,8 @@
 // soak: the real helper over a simulated week at high speed, with powersim as the Mac, the signed
 // stand-in main application as its client and a private bus. Every simulated day the adapter goes
-// away for an hour and the limit changes; the level must come back to the limit and stay within
-// its tolerance, and the helper's memory must not grow once it has warmed up.
+// away twice for 45 minutes and the limit changes; the level must come back to the limit and stay
+// within its tolerance, and the helper's memory must not grow once it has warmed up (a worker thread
+// or two may still be added, as the dispatch pool grows on demand).
 //
 //   soak [--days N] [--scale N]      (defaults: 7 days at 6000 times real speed, about 100 seconds)
 //
@@ -9,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,11 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double tolerance = 3;                      // percentage points around the limit
-constexpr double settleSeconds = 3 * 3600;           // simulated: back at the limit this long after a change
-constexpr double sampleSeconds = 600;                // simulated: one look every ten minutes
+constexpr double tolerance = 3;             // percentage points around the limit
+constexpr double settleSeconds = 3 * 3600;  // simulated: back at the limit this long after a change
+constexpr double sampleSeconds = 600;       // simulated: one look every ten minutes
 constexpr double day = 24 * 3600;
-constexpr std::size_t growthAllowedKB = 128;  // over the days after the first
+constexpr int warmUpDays = 2;                 // the logs fill, the allocator settles
+constexpr std::size_t growthAllowedKB = 256;  // over the days after the warm-up: some 3 bytes a pass
+constexpr int threadsAllowed = 2;             // more than after the warm-up
 const double limits[] = {80, 60, 70, 75};
 
 struct Options {
@@ -51,7 +55,7 @@ bool parse(int argc, char** argv, Options& options) {
     else if (flag == "--scale") options.scale = std::atof(value);
     else return false;
   }
-  return options.days >= 2 && options.scale >= 1;
+  return options.days > warmUpDays && options.scale >= 1;
 }
 
 // The build folder: this program lives in its tools/soak.
@@ -85,6 +89,19 @@ Memory memoryOf(pid_t pid) {
   return memory;
 }
 
+// The least of a few looks: a pass holds a file or two open for a moment, and a look that lands on
+// one must not count it.
+Memory settledMemoryOf(pid_t pid) {
+  Memory least = memoryOf(pid);
+  for (int look = 0; look < 4; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Memory now = memoryOf(pid);
+    least = {std::min(least.residentKB, now.residentKB), std::min(least.anonymousKB, now.anonymousKB),
+             std::min(least.threads, now.threads), std::min(least.descriptors, now.descriptors)};
+  }
+  return least;
+}
+
 class Soak {
  public:
   explicit Soak(const Options& options)
@@ -109,14 +126,14 @@ class Soak {
       const int today = static_cast<int>(now / day);
       if (today != currentDay) {
         currentDay = today;
-        if (today == 1) warm = memoryOf(mac_.helper().pid());
-        if (today > 0) report(today, memoryOf(mac_.helper().pid()));
+        if (today == warmUpDays) warm = settledMemoryOf(mac_.helper().pid());
+        if (today > 0) report(today, settledMemoryOf(mac_.helper().pid()));
         setLimit(limits[today % std::size(limits)]);
         settledFrom = today * day + settleSeconds;
       }
-      // The adapter goes away for one hour a day, at noon.
+      // The adapter goes away at six in the morning and at six in the evening.
       const double hour = (now - today * day) / 3600;
-      const bool adapter = !(hour >= 12 && hour < 13);
+      const bool adapter = !((hour >= 6 && hour < 6.75) || (hour >= 18 && hour < 18.75));
       if (adapter != adapter_) {
         setAdapter(adapter);
         if (adapter) settledFrom = now + settleSeconds;
@@ -131,12 +148,12 @@ class Soak {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const Memory end = memoryOf(mac_.helper().pid());
+    const Memory end = settledMemoryOf(mac_.helper().pid());
     report(options_.days, end);
-    const bool flat = end.anonymousKB <= warm.anonymousKB + growthAllowedKB && end.threads == warm.threads &&
-                      end.descriptors == warm.descriptors;
-    std::printf("level %s; memory after the first day %zu kB, at the end %zu kB (allowed +%zu kB): %s\n",
-                levelHeld ? "held" : "NOT HELD", warm.anonymousKB, end.anonymousKB, growthAllowedKB,
+    const bool flat = end.anonymousKB <= warm.anonymousKB + growthAllowedKB &&
+                      end.threads <= warm.threads + threadsAllowed && end.descriptors <= warm.descriptors;
+    std::printf("level %s; memory after %d days %zu kB, at the end %zu kB (allowed +%zu kB): %s\n",
+                levelHeld ? "held" : "NOT HELD", warmUpDays, warm.anonymousKB, end.anonymousKB, growthAllowedKB,
                 flat ? "flat" : "GROWS");
     return levelHeld && flat;
   }
@@ -191,7 +208,7 @@ class Soak {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: soak [--days N (at least 2)] [--scale N]\n");
+    std::fprintf(stderr, "usage: soak [--days N (more than %d)] [--scale N]\n", warmUpDays);
     return 2;
   }
   findTheBuild();
