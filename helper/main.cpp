@@ -6,6 +6,7 @@
 #include "helper/daemon/ClientRequirement.h"
 #include "helper/daemon/HelperDelegate.h"
 #include "helper/daemon/HelperIdentity.h"
+#include "helper/daemon/HelperTermination.h"
 #include "platform/dispatch/DispatchMain.h"
 #include "platform/xpc/NSXPCListener.h"
 
@@ -15,6 +16,7 @@ int main() {
   static const auto listener = std::make_shared<platform::NSXPCListener>(helper::HelperIdentity::machServiceName);
   // Read while the executable is surely there: the uninstall removes it while the helper runs.
   helper::ClientRequirement::shared();
+  helper::HelperTermination::watch();
   listener->setDelegate(delegate);
   listener->resume();
   platform::dispatchMain();

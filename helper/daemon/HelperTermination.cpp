@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <mutex>
 
 #include "helper/daemon/ControlRestore.h"
 #include "platform/appkit/TerminationSignals.h"
@@ -12,15 +11,12 @@
 namespace helper::HelperTermination {
 
 void watch() {
-  static std::once_flag watching;
-  std::call_once(watching, [] {
-    // A queue of its own, so that the restore does not wait behind the main queue's work.
-    platform::TerminationSignals::watch(platform::DispatchQueue::makeSerial("com.Tolvane.Voltmere.Helper.termination"), [] {
-      ControlRestore::finishControl();
-      // Other queues still run: static destructors must not race them.
-      std::fflush(nullptr);
-      _exit(0);
-    });
+  // A queue of its own, so that the restore does not wait behind the main queue's work.
+  platform::TerminationSignals::watch(platform::DispatchQueue::makeSerial("com.Tolvane.Voltmere.Helper.termination"), [] {
+    ControlRestore::finishControl();
+    // Other queues still run: static destructors must not race them.
+    std::fflush(nullptr);
+    _exit(0);
   });
 }
 

@@ -5,8 +5,7 @@
 
 namespace helper::HelperTermination {
 
-// From now on either signal restores normal charging and ends the process with status 0. Called
-// again, nothing changes.
+// From now on either signal restores normal charging and ends the process with status 0.
 void watch();
 
 }  // namespace helper::HelperTermination

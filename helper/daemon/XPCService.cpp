@@ -11,7 +11,6 @@
 #include "helper/daemon/ClientRequirement.h"
 #include "helper/daemon/ControlRestore.h"
 #include "helper/daemon/HelperIdentity.h"
-#include "helper/daemon/HelperTermination.h"
 #include "platform/appkit/WorkspaceEventMonitor.h"
 #include "platform/foundation/FileManager.h"
 
@@ -32,11 +31,9 @@ XPCService::XPCService() { ++made; }
 
 void XPCService::startWithReply(std::function<void()> reply) {
   std::lock_guard lock(startOrUninstall);
-  // Until the first start nothing holds the battery, and nothing listens for the sleep, wake and
-  // display events: the signal watch, and the monitor that brings those events to the workspace
-  // (a bus connection and a thread each), wait for it.
-  HelperTermination::watch();
   ControlRestore::controlStarted();
+  // The sleep, wake and display events reach the workspace through this monitor; until the control
+  // runs nothing listens for them, so its bus connection and thread wait for the first start.
   platform::WorkspaceEventMonitor::startShared(HelperIdentity::machServiceName);
   AppManager& manager = AppManager::shared();
   // Only the main application may steer the control by notification, as only it may connect.

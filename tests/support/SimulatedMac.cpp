@@ -35,6 +35,9 @@ int connectStream(const std::string& hostPath) {
 void copyExecutable(const std::string& from, const std::string& to) {
   std::filesystem::create_directories(std::filesystem::path(to).parent_path());
   std::error_code failure;
+  // A new file rather than new bytes in the old one, which a process that has just ended may still
+  // hold for a moment ("Text file busy").
+  std::filesystem::remove(to, failure);
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, failure);
   if (failure) ADD_FAILURE() << "cannot copy " << from << ": " << failure.message();
 }

@@ -5,6 +5,10 @@
 
 #include <malloc.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "tests/helper/AppManager/AppManagerTesting.h"
 
 namespace helper::testing {
@@ -26,6 +30,16 @@ constexpr bool heapIsCounted = true;
 std::size_t heapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+}
+
+// The dispatch pool adds a worker thread when a block finds none idle, which happens more often on
+// a loaded machine; each brings allocator caches of its own.
+int threadCount() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return 0;
 }
 
 class PassMemoryTest : public AppManagerTest {
@@ -68,12 +82,28 @@ class PassMemoryTest : public AppManagerTest {
 
 TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
   if (!heapIsCounted) GTEST_SKIP() << "the sanitizer's allocator keeps the heap";
-  run(30'000);  // every branch and every log filled, and the allocator's free lists too
-  const std::size_t warm = heapInUse();
-  run(70'000);
-  const auto grown = static_cast<long long>(heapInUse()) - static_cast<long long>(warm);
-  // A byte a pass would be seventy kilobytes.
-  EXPECT_LT(grown, 8 * 1024) << "bytes after seventy thousand passes";
+  struct Round {
+    std::size_t heap;
+    int threads;
+  };
+  std::vector<Round> rounds;
+  for (int round = 0; round < 10; ++round) {
+    run(10'000);
+    rounds.push_back({heapInUse(), threadCount()});
+  }
+  // The first three rounds fill every log (the PowerUI plug-in's too) and the allocator's free
+  // lists. After them, what the heap gains from one round to the next while the dispatch pool keeps
+  // its threads.
+  long long grown = 0;
+  int compared = 0;
+  for (std::size_t round = 4; round < rounds.size(); ++round) {
+    if (rounds[round].threads != rounds[round - 1].threads) continue;
+    grown += static_cast<long long>(rounds[round].heap) - static_cast<long long>(rounds[round - 1].heap);
+    ++compared;
+  }
+  ASSERT_GE(compared, 3) << "the dispatch pool kept adding threads";
+  // A byte a pass would be ten kilobytes a round.
+  EXPECT_LT(grown, 8 * 1024) << "bytes over " << compared << " rounds of ten thousand passes";
 }
 
 }  // namespace

@@ -161,17 +161,22 @@ class HelperUninstallRaceTest : public HelperDaemonTest {
   void startAboveTheLimit() { mac.request({{"cmd", "set"}, {"level", 70}}); }
 };
 
-TEST_F(HelperUninstallRaceTest, NoPassHoldsTheBatteryAfterTheUninstallsRestore) {
-  constexpr int rounds = 12;
+// Every other round the helper ends by SIGTERM, as launchd stops it, instead of by the uninstall.
+TEST_F(HelperUninstallRaceTest, NoPassHoldsTheBatteryAfterTheRestoreOfTheUninstallOrOfSigterm) {
+  constexpr int rounds = 16;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     if (round > 0) mac.startHelper();
     startAboveTheLimit();
     auto app = runMainApplication();
     ASSERT_TRUE(chargingIs(held, 5s)) << mac.state().dump();
-    app->send("uninstall");
-    ASSERT_TRUE(eventually([&] { return app->output().find("uninstall true") != std::string::npos; }, 10s))
-        << app->output();
+    if (round % 2 == 0) {
+      app->send("uninstall");
+      ASSERT_TRUE(eventually([&] { return app->output().find("uninstall true") != std::string::npos; }, 10s))
+          << app->output();
+    } else {
+      mac.helper().signal(SIGTERM);
+    }
     ASSERT_EQ(mac.helper().waitForExit(10s), 0);
     EXPECT_TRUE(normalChargingRestored()) << mac.state().dump();
     EXPECT_EQ(mac.state()["assertions"], nlohmann::json::array());
