@@ -7,7 +7,6 @@
 #include "helper/daemon/HelperDelegate.h"
 #include "helper/daemon/HelperIdentity.h"
 #include "helper/daemon/HelperTermination.h"
-#include "platform/appkit/WorkspaceEventMonitor.h"
 #include "platform/dispatch/DispatchMain.h"
 #include "platform/xpc/NSXPCListener.h"
 
@@ -18,8 +17,6 @@ int main() {
   // Read while the executable is surely there: the uninstall removes it while the helper runs.
   helper::ClientRequirement::shared();
   helper::HelperTermination::watch();
-  // The simulated Mac's sleep, wake and display events reach the workspace through this monitor.
-  platform::WorkspaceEventMonitor::startShared(helper::HelperIdentity::machServiceName);
   listener->setDelegate(delegate);
   listener->resume();
   platform::dispatchMain();

@@ -10,10 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "helper/AppManager/AppManager.h"
 #include "helper/settings/QVDataManager.h"
@@ -92,6 +94,9 @@ class SimulatedMac {
     options.temperature = 31;
     machine_ = std::make_shared<platform::sim::Machine>(options);
     attached_ = std::make_unique<platform::sim::ScopedAttachedMachine>(machine_);
+    // The steady state reads a file written a while ago: one changed a moment ago is read in full
+    // until its times can be trusted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ~SimulatedMac() {
     attached_.reset();
@@ -115,6 +120,10 @@ class SimulatedMac {
   std::unique_ptr<platform::sim::ScopedAttachedMachine> attached_;
 };
 
+// What each figure should stay under, in microseconds: printed beside it as "target_us".
+constexpr double realPassTarget = 60;
+constexpr double settingsReadTarget = 20;
+
 void steadyPasses(benchmark::State& state, helper::AppManager::ApplicationCheck isRunning) {
   SimulatedMac mac;
   platform::ScopedNotificationTransport transport(std::make_shared<platform::LoopbackNotificationTransport>());
@@ -137,18 +146,22 @@ void ControlPassAtTheLimit(benchmark::State& state) {
   steadyPasses(state, [](const std::string&) { return true; });
 }
 
+// The pass the daemon runs.
 void ControlPassAtTheLimitLookingForTheMainApplication(benchmark::State& state) {
   steadyPasses(state, &helper::AppManager::applicationIsRunning);
+  state.counters["target_us"] = realPassTarget;
 }
 
-// The share of the pass that reads the settings: finding, reading and parsing the file, and the model.
+// The share of the pass that reads the settings: finding, opening and reading the file, and the
+// model (parsed again only when the file has changed).
 void SettingsReadOfThePass(benchmark::State& state) {
   SimulatedMac mac;
   for (auto _ : state) {
-    auto settings = helper::QVDataManager::getData();
+    auto settings = helper::QVDataManager::readSettings();
     if (!settings) state.SkipWithError("no settings");
-    benchmark::DoNotOptimize(helper::Config(*settings).maxLimitLevel);
+    benchmark::DoNotOptimize(settings->config->maxLimitLevel);
   }
+  state.counters["target_us"] = settingsReadTarget;
 }
 
 BENCHMARK(ControlPassAtTheLimit)->Unit(benchmark::kMicrosecond);

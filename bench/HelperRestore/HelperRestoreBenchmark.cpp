@@ -1,7 +1,8 @@
 // How soon normal charging is back once the main application's connection goes: from the client's
 // socket close to the restore writes being in the machine (powersim's SMC keys), with the helper,
 // powersim and this program (signed as the main application) as real processes. And how much
-// memory the idle helper holds after start. Run it from the build folder (or with QV_BUILD_DIR).
+// memory the helper holds, idle after start and while it controls. Run it from the build folder
+// (or with QV_BUILD_DIR).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/xpc/NSXPCConnection.h"
 #include "tests/support/PrivateBus.h"
@@ -84,20 +86,45 @@ void RestoreAfterTheClientCloses(benchmark::State& state) {
 }
 BENCHMARK(RestoreAfterTheClientCloses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The helper's resident memory in MB, as the kernel counts it.
+double residentMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return static_cast<double>(std::stoul(line.substr(6))) / 1024.0;
+  }
+  return 0;
+}
+
+// What each figure should stay under, printed beside it as "target_MB".
+constexpr double idleTarget = 8;
+constexpr double controllingTarget = 10;
+
 void IdleHelperResidentMemory(benchmark::State& state) {
   // A fresh helper, before any request: what launchd's on-demand start costs.
   testsupport::TemporaryRoot root;
   testsupport::SimulatedMac mac(root, {"--profile", "older"}, 1.0);
   mac.startHelper();
-  std::size_t kilobytes = 0;
-  for (auto _ : state) {
-    std::ifstream status("/proc/" + std::to_string(mac.helper().pid()) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("VmRSS:", 0) == 0) kilobytes = std::stoul(line.substr(6));
-    }
-  }
-  state.counters["helper_rss_MB"] = static_cast<double>(kilobytes) / 1024.0;
+  double megabytes = 0;
+  for (auto _ : state) megabytes = residentMegabytes(mac.helper().pid());
+  state.counters["helper_rss_MB"] = megabytes;
+  state.counters["target_MB"] = idleTarget;
 }
 BENCHMARK(IdleHelperResidentMemory)->Iterations(1);
+
+void ControllingHelperResidentMemory(benchmark::State& state) {
+  // The helper holding the level for the main application, after some timer passes.
+  Bench bench;
+  std::shared_ptr<platform::NSXPCConnection> connection;
+  if (!bench.startAndHold(connection)) {
+    state.SkipWithError("the helper did not hold the level");
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(12));
+  double megabytes = 0;
+  for (auto _ : state) megabytes = residentMegabytes(bench.mac->helper().pid());
+  state.counters["helper_rss_MB"] = megabytes;
+  state.counters["target_MB"] = controllingTarget;
+}
+BENCHMARK(ControllingHelperResidentMemory)->Iterations(1);
 
 }  // namespace

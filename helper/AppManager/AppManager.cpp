@@ -8,8 +8,8 @@
 #include "Sources/QVKit/BundleValues.h"
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManagerLog.h"
+#include "helper/AppManager/MainApplicationLookup.h"
 #include "helper/settings/NotificationNames.h"
-#include "platform/appkit/NSRunningApplication.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSource.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,24 +42,31 @@ std::string AppManager::mainApplicationIdentifier() {
 }
 
 bool AppManager::applicationIsRunning(const std::string& bundleIdentifier) {
-  return !platform::NSRunningApplication::runningApplicationsWithBundleIdentifier(bundleIdentifier).empty();
+  static auto* const lookup = new MainApplicationLookup;  // asked from any thread until the process ends
+  return lookup->isRunning(bundleIdentifier);
 }
 
 AppManager::AppManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
 
 AppManager::~AppManager() {
-  dependencies_.notifications.removeObserver(*this);
-  NSObject::removeAllWorkspaceNotifications(*this);
-  // Waits for a display callback running on another thread, so none runs on a gone instance.
-  platform::CGDisplayRemoveReconfigurationCallback(&AppManager::displayReconfigured, this);
+  removeObservers();
   if (timer_) timer_->cancel();
   timer_ = nullptr;
+}
+
+// Outside the control lock: removing the display callback waits for one running on another thread
+// (so that none runs on a gone instance), and that one may be waiting for the lock.
+void AppManager::removeObservers() {
+  dependencies_.notifications.removeObserver(*this);
+  NSObject::removeAllWorkspaceNotifications(*this);
+  platform::CGDisplayRemoveReconfigurationCallback(&AppManager::displayReconfigured, this);
 }
 
 std::weak_ptr<AppManager> AppManager::weakSelf() { return std::static_pointer_cast<AppManager>(shared_from_this()); }
 
 void AppManager::addObservers() {
   std::lock_guard lock(controlLock_);
+  controlFinished_ = false;
   observeDistributed(NotificationNameUninstallPlugIn(), &AppManager::uninstallPulgIn);
   observeDistributed(NotificationNameNeedRefreshBatteryControl(), &AppManager::powerControl);
   observeWorkspace(platform::NSWorkspaceWillSleepNotification, true);
@@ -133,13 +140,34 @@ void AppManager::closeSMC() {
   closeSMCLocked();
 }
 
+void AppManager::finishControl() {
+  {
+    std::lock_guard lock(controlLock_);
+    controlFinished_ = true;
+    if (timer_) timer_->cancel();
+    timer_ = nullptr;
+    closeSMCLocked();
+  }
+  removeObservers();
+}
+
+bool AppManager::controlFinished() const {
+  std::lock_guard lock(controlLock_);
+  return controlFinished_;
+}
+
 void AppManager::closeSMCLocked() {
   ++decisions_;
   dependencies_.batteryControl.closeSMC();
 }
 
 void AppManager::uninstallPulgIn() {
-  closeSMC();
+  {
+    std::lock_guard lock(controlLock_);
+    // A delivery that was under way when the control finished.
+    if (controlFinished_) return;
+    closeSMCLocked();
+  }
   Async::after(actionDelay, [weak = weakSelf()] {
     if (auto self = weak.lock()) self->removeFormerHelper();
   });

@@ -15,6 +15,11 @@
 // restore came in between, so that a stale decision can never take the inflow assertion after
 // normal charging was restored (nothing would release it again), or after a sleep pass stopped
 // both charging and discharging.
+//
+// finishControl() ends the control (uninstall, a terminating signal): once it has marked the
+// control finished under the lock, no pass, delayed action or handler touches the charger, since a
+// pass after the restore would hold the battery with nobody left to release it. The next
+// addObservers() begins the control again.
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +66,8 @@ class AppManager : public platform::Object {
   // The application checked for on every pass: the helper's own bundle identifier without
   // ".Helper" and then "Helper" ("com.Tolvane.Voltmere").
   static std::string mainApplicationIdentifier();
-  // The platform's answer: some process runs a program of that bundle.
+  // The platform's answer: some process runs a program of that bundle (the one found last is
+  // confirmed first, see MainApplicationLookup.h).
   static bool applicationIsRunning(const std::string& bundleIdentifier);
 
   // Make it in a std::shared_ptr: the observers and delayed work hold it weakly.
@@ -69,8 +75,9 @@ class AppManager : public platform::Object {
   // Unregisters everything addObservers() registered and cancels the timer.
   ~AppManager() override;
 
-  // The two distributed notifications, will-sleep, did-wake and the display callback. Called again,
-  // the distributed handlers are replaced and the other three are registered once more.
+  // The two distributed notifications, will-sleep, did-wake and the display callback; begins the
+  // control again after finishControl(). Called again, the distributed handlers are replaced and
+  // the other three are registered once more.
   void addObservers();
   // Replaces the timer: every 5 seconds on the main queue, one pass.
   void addTimer();
@@ -80,6 +87,10 @@ class AppManager : public platform::Object {
   void uninstallPulgIn();
   // The restore step for the XPC handlers: closeSMC() of the battery control, under the control lock.
   void closeSMC();
+  // Stops the timer, marks the control finished and restores normal charging, all under the control
+  // lock; then drops the observers. Until addObservers() nothing writes the charger any more.
+  void finishControl();
+  bool controlFinished() const;
 
   // Who may post "NotificationNameUninstallPlugIn" and "NotificationNameNeedRefreshBatteryControl";
   // until a check is set, anyone.
@@ -104,6 +115,7 @@ class AppManager : public platform::Object {
   void observeDistributed(const std::string& name, void (AppManager::*operation)());
   void observeWorkspace(const char* name, bool willSleep);
   void passAfterSleepNews(bool willSleep);
+  void removeObservers();
   void closeSMCLocked();
   void removeFormerHelper();
 
@@ -122,6 +134,7 @@ class AppManager : public platform::Object {
   mutable std::mutex controlLock_;
   // Every pass and every restore: a delayed above-limit action runs only if none came after it.
   std::uint64_t decisions_ = 0;
+  bool controlFinished_ = false;
 
   std::shared_ptr<const Config> config_;
   bool hotProtectting_ = false;

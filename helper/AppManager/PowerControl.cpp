@@ -68,6 +68,8 @@ struct AppManager::AboveLimitAction {
 };
 
 void AppManager::powerControlLocked() {
+  // A tick or a delivery that was under way when the control finished.
+  if (controlFinished_) return;
   ++decisions_;
   BatteryControl& control = dependencies_.batteryControl;
   if (!dependencies_.isApplicationRunning(mainApplicationIdentifier())) {
@@ -75,12 +77,12 @@ void AppManager::powerControlLocked() {
     closeSMCLocked();
     return;
   }
-  auto settings = QVDataManager::getData();
+  auto settings = QVDataManager::readSettings();
   if (!settings) {
     log(__LINE__, "读取配置信息失败");
     return;
   }
-  auto config = std::make_shared<const Config>(*settings);
+  const std::shared_ptr<const Config> config = settings->config;
   config_ = config;
   if (!config->state) {
     log(__LINE__, "控制开关未打开，关闭SMC");

@@ -18,4 +18,8 @@ void restoreNormalCharging() {
   if (started) AppManager::shared().closeSMC();
 }
 
+void finishControl() {
+  if (started) AppManager::shared().finishControl();
+}
+
 }  // namespace helper::ControlRestore

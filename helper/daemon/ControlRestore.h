@@ -9,5 +9,9 @@ namespace helper::ControlRestore {
 // Called by the first start request, before the control loop is taken.
 void controlStarted();
 void restoreNormalCharging();
+// For the helper's end (uninstall, a terminating signal): the control stops for good, then normal
+// charging is restored, so that nothing holds the battery again afterwards. A start request begins
+// it again.
+void finishControl();
 
 }  // namespace helper::ControlRestore

@@ -13,7 +13,7 @@ namespace helper::HelperTermination {
 void watch() {
   // A queue of its own, so that the restore does not wait behind the main queue's work.
   platform::TerminationSignals::watch(platform::DispatchQueue::makeSerial("com.Tolvane.Voltmere.Helper.termination"), [] {
-    ControlRestore::restoreNormalCharging();
+    ControlRestore::finishControl();
     // Other queues still run: static destructors must not race them.
     std::fflush(nullptr);
     _exit(0);

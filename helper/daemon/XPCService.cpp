@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManager.h"
 #include "helper/daemon/ClientRequirement.h"
 #include "helper/daemon/ControlRestore.h"
 #include "helper/daemon/HelperIdentity.h"
+#include "platform/appkit/WorkspaceEventMonitor.h"
 #include "platform/foundation/FileManager.h"
 
 namespace helper {
@@ -17,6 +19,9 @@ namespace helper {
 namespace {
 
 std::atomic<int> made{0};
+// A start request waits for an uninstall under way on another connection: begun in between, the
+// control would hold the battery of a helper about to exit.
+std::mutex startOrUninstall;
 
 }  // namespace
 
@@ -25,7 +30,11 @@ int XPCService::instancesMade() { return made.load(); }
 XPCService::XPCService() { ++made; }
 
 void XPCService::startWithReply(std::function<void()> reply) {
+  std::lock_guard lock(startOrUninstall);
   ControlRestore::controlStarted();
+  // The sleep, wake and display events reach the workspace through this monitor; until the control
+  // runs nothing listens for them, so its bus connection and thread wait for the first start.
+  platform::WorkspaceEventMonitor::startShared(HelperIdentity::machServiceName);
   AppManager& manager = AppManager::shared();
   // Only the main application may steer the control by notification, as only it may connect.
   manager.setSenderCheck([](const QVCFNotificationManager::Sender& sender) {
@@ -38,7 +47,10 @@ void XPCService::startWithReply(std::function<void()> reply) {
 }
 
 void XPCService::uninstallWithReply(std::function<void(bool)> reply) {
-  ControlRestore::restoreNormalCharging();
+  std::lock_guard lock(startOrUninstall);
+  // Nothing may hold the battery again once the uninstall has begun; a failed one leaves the control
+  // finished until the next start request.
+  ControlRestore::finishControl();
   QVKit::ExecuteCustomCMD(HelperIdentity::launchctlPath, {"bootout", "system", HelperIdentity::machServiceName}, true);
   auto& files = platform::FileManager::defaultManager();
   if (!files.removeItem(HelperIdentity::executablePath) || !files.removeItem(HelperIdentity::jobFilePath)) {

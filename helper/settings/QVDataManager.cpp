@@ -1,5 +1,10 @@
 #include "helper/settings/QVDataManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
 #include "Sources/NSString/Path.h"
 #include "Sources/NSString/Text.h"
 #include "Sources/QVKit/AppDirectories.h"
@@ -15,7 +20,6 @@ namespace {
 
 constexpr mode_t newFileMode = 0644;
 
-
 std::string settingsFolder(const std::string& documentPath) {
   std::string identifier = QVKit::Bundle_Id();
   if (identifier.find("Helper") == std::string::npos) return documentPath;
@@ -29,6 +33,55 @@ std::optional<platform::Value::Dict> dictionaryIn(const platform::Bytes& content
   return std::move(*plist->dict());
 }
 
+// The file as it was read last, with what was made of it.
+struct ParsedFile {
+  std::string path;
+  platform::FileIdentity identity;
+  platform::Bytes contents;
+  // Changed too recently for its identity to be trusted alone: file times move on the kernel's clock
+  // tick, so a rewrite of the same size within the same tick keeps them. Its bytes are compared.
+  bool racy = true;
+  std::shared_ptr<const QVDataManager::Settings> settings;  // null: not a dictionary
+};
+
+constexpr std::int64_t racyWindow = 100'000'000;  // nanoseconds, some ticks of the kernel's clock
+
+std::mutex lastParsedMutex;
+ParsedFile lastParsed;
+
+bool changedRecently(const platform::FileIdentity& identity) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  return now - std::max(identity.modified, identity.changed) < racyWindow;
+}
+
+// The settings read last, if the file at the path is still that one, unchanged.
+std::optional<std::shared_ptr<const QVDataManager::Settings>> unchanged(const std::string& path) {
+  auto look = platform::lookAtRegularFileNoFollow(path, QVDataManager::maxSettingsSize);
+  std::lock_guard lock(lastParsedMutex);
+  if (!look.found || lastParsed.racy || lastParsed.path != path || lastParsed.identity != look.identity) {
+    return std::nullopt;
+  }
+  return lastParsed.settings;
+}
+
+std::shared_ptr<const QVDataManager::Settings> parsed(const std::string& path, platform::NoFollowRead& file) {
+  std::lock_guard lock(lastParsedMutex);
+  const bool racy = changedRecently(file.identity);
+  if (lastParsed.path == path && lastParsed.identity == file.identity && lastParsed.contents == file.contents) {
+    lastParsed.racy = racy;
+    return lastParsed.settings;
+  }
+  std::shared_ptr<const QVDataManager::Settings> settings;
+  if (auto dict = dictionaryIn(file.contents)) {
+    auto config = std::make_shared<const Config>(*dict);
+    settings = std::make_shared<const QVDataManager::Settings>(QVDataManager::Settings{std::move(*dict), std::move(config)});
+  }
+  lastParsed = {path, file.identity, std::move(file.contents), racy, settings};
+  return settings;
+}
+
 }  // namespace
 
 std::string QVDataManager::settingsPath() {
@@ -37,21 +90,28 @@ std::string QVDataManager::settingsPath() {
   return NSString::appendingPathComponent(settingsFolder(documentPath), settingsFileName);
 }
 
-std::optional<platform::Value::Dict> QVDataManager::getData() {
+std::shared_ptr<const QVDataManager::Settings> QVDataManager::readSettings() {
   const std::string path = settingsPath();
   QVKit::QVLog(QVKit::__QVLogStyle::Default, QVKit::QVLogSite{"Classes/Lib/QVDataManager", "getData()", __LINE__},
                "配置信息路径 " + path);
+  if (auto settings = unchanged(path)) return *settings;
   auto file = platform::readRegularFileNoFollow(path, maxSettingsSize);
   switch (file.status) {
     case platform::NoFollowRead::Status::read:
-      return dictionaryIn(file.contents);
+      return parsed(path, file);
     case platform::NoFollowRead::Status::missing:
       platform::createFileExclusivelyNoFollow(path, newFileMode);
-      return std::nullopt;
+      return nullptr;
     case platform::NoFollowRead::Status::refused:
       break;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<platform::Value::Dict> QVDataManager::getData() {
+  auto settings = readSettings();
+  if (!settings) return std::nullopt;
+  return settings->dict;
 }
 
 }  // namespace helper

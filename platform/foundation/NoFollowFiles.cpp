@@ -1,7 +1,9 @@
 #include "platform/foundation/NoFollowFiles.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +78,14 @@ OpenedFolder openParent(const std::string& macPath) {
   return opened;
 }
 
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
 }  // namespace
 
 NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t maxSize) {
@@ -104,8 +114,43 @@ NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t max
   auto contents = readToEnd(file.get(), maxSize);
   if (!contents) return result;
   result.contents = std::move(*contents);
+  result.identity = identityOf(opened);
   result.status = NoFollowRead::Status::read;
   return result;
+}
+
+NoFollowLook lookAtRegularFileNoFollow(const std::string& macPath, std::size_t maxSize) {
+  NoFollowLook look;
+  if (macPath.empty() || macPath.front() != '/') return look;
+  std::string below;
+  for (const auto& component : componentsBelowRoot(macPath)) below += (below.empty() ? "" : "/") + component;
+  if (below.empty()) return look;
+  FileDescriptor root(::open(Root::path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!root.isOpen()) return look;
+  // A link anywhere below the root refuses the whole path, as the walk of openParent() does.
+  open_how how{};
+  how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+  FileDescriptor item(static_cast<int>(::syscall(SYS_openat2, root.get(), below.c_str(), &how, sizeof(how))));
+  if (!item.isOpen() && errno == ENOSYS) {
+    auto parent = openParent(macPath);
+    if (!parent.folder.isOpen()) {
+      look.missing = parent.missing;
+      return look;
+    }
+    item = FileDescriptor(::openat(parent.folder.get(), parent.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!item.isOpen()) {
+    look.missing = errno == ENOENT;
+    return look;
+  }
+  struct stat seen {};
+  if (::fstat(item.get(), &seen) != 0 || !S_ISREG(seen.st_mode) || static_cast<std::uint64_t>(seen.st_size) > maxSize) {
+    return look;
+  }
+  look.found = true;
+  look.identity = identityOf(seen);
+  return look;
 }
 
 bool createFileExclusivelyNoFollow(const std::string& macPath, mode_t mode) {

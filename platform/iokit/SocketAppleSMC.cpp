@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -51,7 +52,13 @@ std::optional<std::vector<std::uint8_t>> exchangePacket(int fd, const std::vecto
     return std::nullopt;
   }
   pollfd readable{fd, POLLIN, 0};
-  if (::poll(&readable, 1, answerTimeoutMilliseconds) != 1) return std::nullopt;
+  // A signal (a SIGTERM on its way to the restore) interrupts the wait, not the exchange: given up
+  // here, the answer would stay unread and be taken for the next request's.
+  int ready;
+  do {
+    ready = ::poll(&readable, 1, answerTimeoutMilliseconds);
+  } while (ready < 0 && errno == EINTR);
+  if (ready != 1) return std::nullopt;
   std::vector<std::uint8_t> answer(wire::maximumPacket);
   ssize_t received = ::recv(fd, answer.data(), answer.size(), 0);
   if (received <= 0) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The PowerUI plug-in's own switchboard, for tests and the demo: the state of the system's smart
-// charging as the plug-in keeps it, how each selector behaves, and a log of the calls it received.
-// The plug-in exports `qv_powerui_control`, which answers the one Control of the loaded plug-in;
+// charging as the plug-in keeps it, how each selector behaves, and a log of the latest calls it
+// received. The plug-in exports `qv_powerui_control`, which answers the one Control of the loaded plug-in;
 // look it up with dlsym on the plug-in's handle.
 //
 // The state lives in the plug-in for as long as the process has it loaded, whatever client or
@@ -52,6 +52,7 @@ class Control {
   virtual void setState(const SmartChargeState& state) = 0;
   // For "alloc", "initWithClientName:" and the client's four selectors.
   virtual void setBehaviour(const std::string& selector, const SelectorBehaviour& behaviour) = 0;
+  // The latest 1024 calls since the last reset, oldest first.
   virtual std::vector<SmartChargeCall> calls() const = 0;
   // Waits until the selector has been called `count` times since the last reset; false on timeout.
   virtual bool waitForCalls(const std::string& selector, std::size_t count, std::chrono::milliseconds timeout) = 0;

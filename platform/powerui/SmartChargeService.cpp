@@ -1,8 +1,14 @@
 #include "platform/powerui/SmartChargeService.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace platform::powerui {
+
+namespace {
+
+constexpr std::size_t callLogLength = 1024;
+
+}  // namespace
 
 SmartChargeService& SmartChargeService::shared() {
   static SmartChargeService* const service = new SmartChargeService;
@@ -14,6 +20,7 @@ void SmartChargeService::reset() {
   state_ = SmartChargeState{};
   behaviours_.clear();
   calls_.clear();
+  counts_.clear();
 }
 
 SmartChargeState SmartChargeService::state() const {
@@ -33,18 +40,16 @@ void SmartChargeService::setBehaviour(const std::string& selector, const Selecto
 
 std::vector<SmartChargeCall> SmartChargeService::calls() const {
   std::lock_guard lock(mutex_);
-  return calls_;
-}
-
-std::size_t SmartChargeService::countLocked(const std::string& selector) const {
-  return static_cast<std::size_t>(
-      std::count_if(calls_.begin(), calls_.end(), [&](const SmartChargeCall& call) { return call.selector == selector; }));
+  return {calls_.begin(), calls_.end()};
 }
 
 bool SmartChargeService::waitForCalls(const std::string& selector, std::size_t count,
                                       std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return called_.wait_for(lock, timeout, [&] { return countLocked(selector) >= count; });
+  return called_.wait_for(lock, timeout, [&] {
+    auto found = counts_.find(selector);
+    return found != counts_.end() && found->second >= count;
+  });
 }
 
 bool SmartChargeService::isMissing(const std::string& selector) const {
@@ -58,6 +63,8 @@ std::optional<SelectorBehaviour> SmartChargeService::record(const std::string& s
   {
     std::lock_guard lock(mutex_);
     calls_.push_back({selector, argument});
+    if (calls_.size() > callLogLength) calls_.pop_front();
+    ++counts_[selector];
     auto found = behaviours_.find(selector);
     if (found != behaviours_.end() && found->second.kind != SelectorBehaviour::Kind::normal) special = found->second;
   }

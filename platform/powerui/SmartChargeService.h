@@ -3,6 +3,7 @@
 // smart charging, the selectors' behaviours and the call log. Safe from any thread.
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,13 +35,14 @@ class SmartChargeService final : public Control {
 
  private:
   SmartChargeService() = default;
-  std::size_t countLocked(const std::string& selector) const;
 
   mutable std::mutex mutex_;
   std::condition_variable called_;
   SmartChargeState state_;
   std::map<std::string, SelectorBehaviour> behaviours_;
-  std::vector<SmartChargeCall> calls_;
+  // The latest calls only: a helper calls for months, and the log must not grow with it.
+  std::deque<SmartChargeCall> calls_;
+  std::map<std::string, std::size_t> counts_;  // every call since the reset, by selector
 };
 
 }  // namespace platform::powerui

@@ -35,6 +35,9 @@ int connectStream(const std::string& hostPath) {
 void copyExecutable(const std::string& from, const std::string& to) {
   std::filesystem::create_directories(std::filesystem::path(to).parent_path());
   std::error_code failure;
+  // A new file rather than new bytes in the old one, which a process that has just ended may still
+  // hold for a moment ("Text file busy").
+  std::filesystem::remove(to, failure);
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, failure);
   if (failure) ADD_FAILURE() << "cannot copy " << from << ": " << failure.message();
 }
@@ -106,8 +109,10 @@ ChildProcess& SimulatedMac::startHelper() {
   root_.writeFile(jobFilePath,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Label</key>"
                   "<string>com.Tolvane.Voltmere.Helper</string></dict></plist>\n");
-  helper_ = std::make_unique<ChildProcess>(std::vector<std::string>{helper}, environment());
+  // An earlier helper's socket would pass for the new one's before it listens.
   const std::string socket = root_.host(helperSocketPath);
+  std::filesystem::remove(socket);
+  helper_ = std::make_unique<ChildProcess>(std::vector<std::string>{helper}, environment());
   if (!eventually([&] { return std::filesystem::exists(socket) || !helper_->isRunning(); }, startTimeout) ||
       !helper_->isRunning()) {
     ADD_FAILURE() << "the helper did not start";

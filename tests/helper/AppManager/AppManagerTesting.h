@@ -104,10 +104,14 @@ class AppManagerTest : public ::testing::Test {
 
   // Clears the journal, the log, the plug-in's calls and the temperatures heard.
   void forget() {
+    forgetRecords();
+    powerUI_.control().reset();
+  }
+  // What the test itself keeps: the journal, the log and the temperatures heard.
+  void forgetRecords() {
     dispatch_.runUntilIdle();
     machine_->clearJournal();
     log_.clear();
-    powerUI_.control().reset();
     std::lock_guard lock(heardMutex_);
     temperatures_.clear();
   }

@@ -253,5 +253,72 @@ TEST_F(AppManagerLoopTest, AStaleAboveLimitActionIsDropped) {
   }
 }
 
+// The uninstall and a terminating signal finish the control just before the helper ends: any pass,
+// delayed action or handler that still lands afterwards would hold the battery with nobody left to
+// release it.
+class FinishControlTest : public AppManagerLoopTest {
+ protected:
+  // A started control above the limit: the discharge decided by the first pass is still pending.
+  FinishControlTest() {
+    MachineOptions options;
+    options.level = 95;
+    options.temperature = 31;
+    reattach(options);
+    writeSettings(Settings{});
+    manager_->addObservers();
+    manager_->powerControl();
+    manager_->addTimer();
+  }
+
+  // Everything that runs a pass or acts for one, each already under way when the control finished.
+  void everySourceOfPasses() {
+    postFromMainApplication(NotificationNameNeedRefreshBatteryControl());
+    postFromMainApplication(NotificationNameUninstallPlugIn());
+    platform::NotificationCenter::workspaceCenter().post(platform::NSWorkspaceWillSleepNotification);
+    platform::NotificationCenter::workspaceCenter().post(platform::NSWorkspaceDidWakeNotification);
+    platform::CGDisplayPostReconfiguration(platform::kCGSimulatedMainDisplay, platform::kCGDisplaySetModeFlag);
+    manager_->powerControl();
+    dispatch_.runUntilIdle();
+    advance(AppManager::timerInterval * 3);
+  }
+};
+
+TEST_F(FinishControlTest, NothingWritesTheChargerAfterTheRestore) {
+  forget();
+  // The refresh waits on the main queue, the above-limit action and the timer's tick are due; none
+  // has run yet.
+  postFromMainApplication(NotificationNameNeedRefreshBatteryControl());
+  dispatch_.clock().advance(platform::durationFromSeconds(AppManager::timerInterval));
+
+  manager_->finishControl();
+  EXPECT_EQ(writes(), (std::vector<std::string>{"BCLM 100", "CH0B 0", "CH0C 0", "CHTE 0,0,0,0"}));
+  EXPECT_TRUE(manager_->controlFinished());
+  EXPECT_EQ(manager_->timer(), nullptr);
+  EXPECT_EQ(center_->registrationCount(NotificationNameNeedRefreshBatteryControl()), 0u);
+  machine_->clearJournal();
+  log_.clear();
+
+  everySourceOfPasses();
+  EXPECT_TRUE(smcUntouched()) << ::testing::PrintToString(writes());
+  EXPECT_EQ(passes(), 0u);
+  EXPECT_FALSE(discharging());
+  EXPECT_EQ(inflowAssertions(), 0u);
+}
+
+TEST_F(FinishControlTest, TheNextStartBeginsTheControlAgain) {
+  manager_->finishControl();
+  forget();
+  manager_->addObservers();
+  manager_->powerControl();
+  manager_->addTimer();
+  EXPECT_FALSE(manager_->controlFinished());
+  EXPECT_TRUE(control_.isOpen());
+  advance(AppManager::actionDelay);
+  EXPECT_TRUE(discharging()) << "the above-limit action runs again";
+  forget();
+  advance(AppManager::timerInterval);
+  EXPECT_EQ(passes(), 1u);
+}
+
 }  // namespace
 }  // namespace helper::testing

@@ -149,6 +149,57 @@ TEST_F(HelperDaemonTest, TheMainApplicationsNotificationsCountOnlyFromTheMainApp
   EXPECT_TRUE(chargingIs(released, 1000ms));
 }
 
+// At 2000 times real speed the timer passes 2.5 ms apart, so a pass that slipped in after the
+// uninstall's restore, before the exit, would soon show: the Mac left held with no helper to release
+// it.
+class HelperUninstallRaceTest : public HelperDaemonTest {
+ protected:
+  HelperUninstallRaceTest() : HelperDaemonTest(2000.0) {}
+
+  // Back above the limit: at this pace a battery charging freely is full within seconds, and a full
+  // one is not charging, so nothing would hold it.
+  void startAboveTheLimit() { mac.request({{"cmd", "set"}, {"level", 70}}); }
+};
+
+// Every other round the helper ends by SIGTERM, as launchd stops it, instead of by the uninstall.
+TEST_F(HelperUninstallRaceTest, NoPassHoldsTheBatteryAfterTheRestoreOfTheUninstallOrOfSigterm) {
+  constexpr int rounds = 16;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) mac.startHelper();
+    startAboveTheLimit();
+    auto app = runMainApplication();
+    ASSERT_TRUE(chargingIs(held, 5s)) << mac.state().dump();
+    if (round % 2 == 0) {
+      app->send("uninstall");
+      ASSERT_TRUE(eventually([&] { return app->output().find("uninstall true") != std::string::npos; }, 10s))
+          << app->output();
+    } else {
+      mac.helper().signal(SIGTERM);
+    }
+    ASSERT_EQ(mac.helper().waitForExit(10s), 0);
+    EXPECT_TRUE(normalChargingRestored()) << mac.state().dump();
+    EXPECT_EQ(mac.state()["assertions"], nlohmann::json::array());
+  }
+}
+
+TEST_F(HelperUninstallRaceTest, AFailedUninstallLeavesTheControlStoppedUntilTheNextStart) {
+  startAboveTheLimit();
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 5s));
+  std::filesystem::remove(root.host(SimulatedMac::helperPath));
+  app->send("uninstall");
+  ASSERT_TRUE(eventually([&] { return app->output().find("uninstall false") != std::string::npos; }, 10s))
+      << app->output();
+  EXPECT_TRUE(normalChargingRestored());
+  // Some two hundred timer passes, with the main application still running.
+  EXPECT_TRUE(stays(released, 500ms));
+  EXPECT_TRUE(mac.helper().isRunning());
+  startAboveTheLimit();
+  app->send("start");
+  EXPECT_TRUE(chargingIs(held, 5s));
+}
+
 // Packets only a broken or hostile client sends, from a client the helper admits: this test
 // program, signed as the main application.
 class HelperConnectionTest : public HelperDaemonTest {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Sources/QVKit/AppDirectories.h"
 #include "Sources/QVKit/QVLog.h"
@@ -148,6 +149,65 @@ TEST_F(QVDataManagerTest, ALinkedFolderOnTheWayIsRefused) {
   fs::create_symlink(host("/private/var/root/Empty"), host(folder));
   EXPECT_EQ(QVDataManager::getData(), std::nullopt);
   EXPECT_FALSE(fs::exists(host("/private/var/root/Empty/BatteryConfig.plist"))) << "not created through the link";
+}
+
+std::string limitSettings(int maxLimitLevel) {
+  return xmlPlist("<dict><key>state</key><true/><key>maxLimitLevel</key><integer>" + std::to_string(maxLimitLevel) +
+                  "</integer></dict>");
+}
+
+TEST_F(QVDataManagerTest, AnUnchangedFileIsNotParsedAgain) {
+  makeFolder();
+  root_.writeFile(settingsFile, limitSettings(70));
+  auto first = QVDataManager::readSettings();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->config->maxLimitLevel, 70);
+  EXPECT_EQ(QVDataManager::readSettings(), first) << "the very same settings";
+  EXPECT_EQ(QVDataManager::getData(), first->dict);
+}
+
+// Each change gives the file other settings of the same size; each must be read afresh.
+TEST_F(QVDataManagerTest, ARewriteAReplacementByRenameOrAnotherConsoleUserReadsAfresh) {
+  const std::vector<std::pair<const char*, std::function<void(int)>>> changes{
+      {"rewritten in place", [&](int limit) { root_.writeFile(settingsFile, limitSettings(limit)); }},
+      {"replaced by rename",
+       [&](int limit) {
+         root_.writeFile(std::string(folder) + "/BatteryConfig.plist.new", limitSettings(limit));
+         fs::rename(host(std::string(folder) + "/BatteryConfig.plist.new"), host(settingsFile));
+       }},
+      {"another console user",
+       [&](int limit) {
+         root_.addUser("carol", 502);
+         const std::string carols = "/Users/carol/Library/Application Support/com.Tolvane.Voltmere/Data/BatteryConfig.plist";
+         root_.writeFile(carols, limitSettings(limit));
+         root_.writeFile(platform::Facts::ConsoleUserFile, "carol 502\n");
+       }},
+  };
+  makeFolder();
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    root_.writeFile(platform::Facts::ConsoleUserFile, "bob 501\n");
+    root_.writeFile(settingsFile, limitSettings(70));
+    auto before = QVDataManager::readSettings();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->config->maxLimitLevel, 70);
+    // Within the same tick of the file clock, a rewrite of the same size can keep the file's times.
+    change(60);
+    auto after = QVDataManager::readSettings();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->config->maxLimitLevel, 60);
+    EXPECT_EQ(after->dict.at("maxLimitLevel"), Value(60));
+  }
+}
+
+TEST_F(QVDataManagerTest, AFileReplacedByALinkIsRefusedAfterItWasRead) {
+  makeFolder();
+  root_.writeFile(settingsFile, limitSettings(70));
+  ASSERT_TRUE(QVDataManager::readSettings());
+  fs::create_directories(host("/private/var/root"));
+  fs::rename(host(settingsFile), host("/private/var/root/elsewhere.plist"));
+  fs::create_symlink(host("/private/var/root/elsewhere.plist"), host(settingsFile));
+  EXPECT_EQ(QVDataManager::readSettings(), nullptr);
 }
 
 }  // namespace
