@@ -7,7 +7,7 @@
 
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManager.h"
-#include "helper/daemon/ClientRequirement.h"
+#include "helper/daemon/AdmittedClients.h"
 #include "helper/daemon/ControlRestore.h"
 #include "helper/daemon/HelperIdentity.h"
 #include "platform/foundation/FileManager.h"
@@ -29,7 +29,7 @@ void XPCService::startWithReply(std::function<void()> reply) {
   AppManager& manager = AppManager::shared();
   // Only the main application may steer the control by notification, as only it may connect.
   manager.setSenderCheck([](const QVCFNotificationManager::Sender& sender) {
-    return sender && ClientRequirement::shared().admitsProcess(sender->pid);
+    return sender && AdmittedClients::includesPoster(sender->pid);
   });
   manager.addObservers();
   manager.powerControl();

@@ -21,7 +21,9 @@ constexpr off_t maxSignatureSize = 1024 * 1024;
 constexpr std::size_t maxChainLength = 16;
 
 std::variant<Bytes, OSStatus> readSignatureFile(const std::string& path) {
-  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Whoever may write beside the executable may put a link or a FIFO there: neither is followed nor
+  // waited on.
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd.isOpen()) return errno == ENOENT || errno == ENOTDIR ? errSecCSUnsigned : errSecCSSignatureFailed;
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxSignatureSize)

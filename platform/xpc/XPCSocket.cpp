@@ -1,5 +1,6 @@
 #include "platform/xpc/XPCSocket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -76,6 +77,15 @@ XPCSocket::Received XPCSocket::receive(std::size_t maxSize) const {
     if (!sender || (message.msg_flags & MSG_CTRUNC)) return {Received::Kind::Failed, {}, 0};
     buffer.resize(static_cast<std::size_t>(length));
     return {Received::Kind::Packet, std::move(buffer), *sender};
+  }
+}
+
+bool XPCSocket::waitForInput(std::chrono::milliseconds timeout) const {
+  pollfd waiting{fd_.get(), POLLIN, 0};
+  for (;;) {
+    int ready = ::poll(&waiting, 1, static_cast<int>(timeout.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,11 @@ class XPCSocket {
   };
   // Blocks until a packet of at most `maxSize` bytes, the end, or a failure.
   Received receive(std::size_t maxSize) const;
+
+  // Whether a packet (or the end) is there to be received now.
+  bool hasWaitingInput() const { return waitForInput(std::chrono::milliseconds(0)); }
+  // Whether one comes within `timeout`.
+  bool waitForInput(std::chrono::milliseconds timeout) const;
 
   // Ends both directions: a receive() blocked on another thread returns End. The descriptor stays
   // open until the socket goes, so its number is never reused under a reader.
