@@ -6,13 +6,13 @@
 
 #include "helper/daemon/ControlRestore.h"
 #include "platform/appkit/TerminationSignals.h"
-#include "platform/dispatch/DispatchQueue.h"
 
 namespace helper::HelperTermination {
 
 void watch() {
-  // A queue of its own, so that the restore does not wait behind the main queue's work.
-  platform::TerminationSignals::watch(platform::DispatchQueue::makeSerial("com.Tolvane.Voltmere.Helper.termination"), [] {
+  // On the signal watcher's own thread: not behind the main queue's work, nor behind a pool whose
+  // threads may all be busy.
+  platform::TerminationSignals::watch(nullptr, [] {
     ControlRestore::restoreNormalCharging();
     // Other queues still run: static destructors must not race them.
     std::fflush(nullptr);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +17,30 @@ thread_local NSXPCConnection* runningConnection = nullptr;
 
 // How long a client waits for the server to admit it.
 constexpr std::chrono::seconds readyTimeout{20};
+// Packets read from one connection and not yet handled, at most.
+constexpr int maxWaitingPackets = 4;
+
+// The packets a connection's reader has handed to its queue and the queue has not handled yet.
+class Backlog {
+ public:
+  void waitForRoom() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return waiting_ < maxWaitingPackets; });
+    ++waiting_;
+  }
+  void handled() {
+    {
+      std::lock_guard lock(mutex_);
+      --waiting_;
+    }
+    room_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable room_;
+  int waiting_ = 0;
+};
 
 // While it lives, currentConnection() is `connection` on this thread.
 class CurrentConnectionScope {
@@ -187,7 +212,8 @@ bool NSXPCConnection::admit() {
     peer = peer_;
   }
   auto ready = XPCMessage::ready().encode();
-  return socket && peer && !socket->hasWaitingInput() && peer->runsPinnedProgram() && ready && socket->send(*ready);
+  return socket && peer && !socket->hasWaitingInput() && peer->runsPinnedProgram() && ready &&
+         socket->sendWithoutWaiting(*ready);
 }
 
 // The client's side: nothing is sent before the server's `ready`.
@@ -213,14 +239,18 @@ bool NSXPCConnection::attach(std::shared_ptr<XPCSocket> socket, std::shared_ptr<
 
 void NSXPCConnection::startReading(std::shared_ptr<XPCSocket> socket) {
   std::weak_ptr<NSXPCConnection> weak = self();
+  auto backlog = std::make_shared<Backlog>();
   // The reader only hands packets to the queue; it never holds the connection itself, so the
-  // connection's end never waits for it.
-  auto read = [socket, weak, queue = queue_] {
+  // connection's end never waits for it. While a few packets wait there it reads no more: a peer
+  // that sends without end fills its own socket, not the process's memory.
+  auto read = [socket, weak, queue = queue_, backlog] {
     for (;;) {
+      backlog->waitForRoom();
       auto received = socket->receive(XPCMessage::maxSize);
       const bool ended = received.kind != XPCSocket::Received::Kind::Packet;
-      queue->async([weak, socket, received = std::move(received)]() mutable {
+      queue->async([weak, socket, backlog, received = std::move(received)]() mutable {
         if (auto connection = weak.lock()) connection->handle(socket, std::move(received));
+        backlog->handled();
       });
       if (ended) return;
     }
@@ -295,7 +325,9 @@ void NSXPCConnection::sendReply(const std::shared_ptr<XPCSocket>& socket, const 
   }
   auto packet = matches(kinds, reply.arguments) ? reply.encode() : std::nullopt;
   // A reply that cannot go out would leave the caller waiting for ever: end the connection instead.
-  if (!packet || !socket->send(*packet)) invalidate();
+  // Nor does it wait for a peer that leaves its replies unread: that would hold a thread of the
+  // pool, and enough such peers would hold them all.
+  if (!packet || !socket->sendWithoutWaiting(*packet)) invalidate();
 }
 
 void NSXPCConnection::handleReply(XPCMessage message) {

@@ -25,6 +25,8 @@ class XPCSocket {
   // Sends one packet whole, or nothing. Blocks while the peer's queue is full, for some seconds at
   // most; false when the packet could not be sent (the peer has gone, or stopped reading).
   bool send(const Bytes& packet) const;
+  // The same without waiting: false at once when the peer's queue is full.
+  bool sendWithoutWaiting(const Bytes& packet) const;
 
   struct Received {
     enum class Kind {

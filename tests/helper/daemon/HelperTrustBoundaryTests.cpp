@@ -2,6 +2,7 @@
 // bus, exec, a preloaded library, and signed copies of programs made in the test.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <systemd/sd-bus.h>
 
 #include <filesystem>
@@ -67,6 +68,17 @@ TEST_F(HelperTrustBoundaryTest, TheSignedApplicationWithAPreloadedLibraryIsRefus
   auto finished = ChildProcess::run({signedApp, "start"}, environment);
   EXPECT_EQ(finished.output, "refused\n");
   EXPECT_EQ(mac.key("CH0B"), released) << "the preloaded application started the control";
+  EXPECT_EQ(mac.runApp(signedApp, {"start"}).output, "started\n");
+}
+
+TEST_F(HelperTrustBoundaryTest, AFIFOInPlaceOfASignatureBlocksNothing) {
+  ASSERT_EQ(::mkfifo((unsignedIntruder + ".sig").c_str(), 0644), 0);
+  EXPECT_EQ(runIntruder({unsignedIntruder, "admitted-send", socket, "startWithReply:"}).status, 1);
+  EXPECT_EQ(mac.runApp(signedApp, {"start"}).output, "started\n");
+}
+
+TEST_F(HelperTrustBoundaryTest, AClientThatNeverReadsIsDroppedAndOthersAreStillServed) {
+  EXPECT_EQ(runIntruder({signedIntruder, "flood", socket, "startWithReply:"}).output, "dropped\n");
   EXPECT_EQ(mac.runApp(signedApp, {"start"}).output, "started\n");
 }
 

@@ -7,6 +7,10 @@
 //       connects, waits until the helper admits it, and execs PROGRAM with the socket as 3
 //   helper_intruder admitted-send SOCKET SELECTOR
 //       connects, waits until the helper admits it, sends one call and waits, like hold
+//   helper_intruder flood SOCKET SELECTOR
+//       connects, waits until the helper admits it, and sends the call again and again without ever
+//       reading an answer: prints "dropped" once the helper ends the connection, "stuck" when for 5
+//       seconds the helper neither takes another call nor ends it
 //   helper_intruder send-on SELECTOR
 //       sends one call on descriptor 3 and waits, like hold
 //   helper_intruder hold
@@ -14,10 +18,12 @@
 //
 // Exit status 0 once it has printed its word, 2 for bad arguments, 1 when a step fails.
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -57,6 +63,23 @@ int hold() {
   return 0;
 }
 
+int flood(int fd, const std::string& selector) {
+  auto packet = platform::XPCMessage::call(1, selector, {}).encode();
+  if (!packet) return 1;
+  for (;;) {
+    if (send(fd, packet->data(), packet->size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) continue;
+    if (errno != EAGAIN) break;
+    pollfd waiting{fd, POLLOUT | POLLRDHUP, 0};
+    if (poll(&waiting, 1, 5000) <= 0) {
+      std::cout << "stuck" << std::endl;
+      return 0;
+    }
+    if (waiting.revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
+  }
+  std::cout << "dropped" << std::endl;
+  return 0;
+}
+
 int execute(char** program) {
   execv(program[0], program);
   return 1;
@@ -80,6 +103,11 @@ int main(int argc, char** argv) {
     int fd = connectTo(words[1]);
     if (fd < 0 || awaitPacket(fd) <= 0) return 1;
     return sendCall(fd, words[2]) ? hold() : 1;
+  }
+  if (words.size() == 3 && words[0] == "flood") {
+    int fd = connectTo(words[1]);
+    if (fd < 0 || awaitPacket(fd) <= 0) return 1;
+    return flood(fd, words[2]);
   }
   if (words.size() == 2 && words[0] == "send-on") return sendCall(inheritedSocket, words[1]) ? hold() : 1;
   if (words.size() == 1 && words[0] == "hold") return hold();
