@@ -16,6 +16,7 @@
 // normal charging was restored (nothing would release it again), or after a sleep pass stopped
 // both charging and discharging.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,7 +80,11 @@ class AppManager : public platform::Object {
   // Restores normal charging, then 0.5 seconds later reports success and removes the former helper.
   void uninstallPulgIn();
   // The restore step for the XPC handlers: closeSMC() of the battery control, under the control lock.
-  void closeSMC();
+  // True once normal charging is restored; until then later passes try again.
+  bool closeSMC();
+  // The same on a way out, which must not wait behind a stalled pass: after `patience` it restores
+  // beside the pass.
+  bool closeSMCLeaving(std::chrono::milliseconds patience);
 
   // Who may post "NotificationNameUninstallPlugIn" and "NotificationNameNeedRefreshBatteryControl";
   // until a check is set, anyone.
@@ -104,7 +109,7 @@ class AppManager : public platform::Object {
   void observeDistributed(const std::string& name, void (AppManager::*operation)());
   void observeWorkspace(const char* name, bool willSleep);
   void passAfterSleepNews(bool willSleep);
-  void closeSMCLocked();
+  bool closeSMCLocked();
   void removeFormerHelper();
 
   // The pass, with the control lock held.
@@ -119,7 +124,7 @@ class AppManager : public platform::Object {
   void runAboveLimitActionLocked(const AboveLimitAction& action);
 
   Dependencies dependencies_;
-  mutable std::mutex controlLock_;
+  mutable std::timed_mutex controlLock_;
   // Every pass and every restore: a delayed above-limit action runs only if none came after it.
   std::uint64_t decisions_ = 0;
 

@@ -8,6 +8,11 @@ namespace helper::ControlRestore {
 
 // Called by the first start request, before the control loop is taken.
 void controlStarted();
-void restoreNormalCharging();
+// One try; true once normal charging is restored (or nothing had to be). A failed one is tried
+// again by the later passes.
+bool restoreNormalCharging();
+// On a way out, where no later pass will come: tries for up to 2 seconds, and waits for a pass in
+// progress no longer than one SMC call may take.
+bool restoreBeforeLeaving();
 
 }  // namespace helper::ControlRestore

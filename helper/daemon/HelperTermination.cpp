@@ -13,10 +13,10 @@ void watch() {
   // On the signal watcher's own thread: not behind the main queue's work, nor behind a pool whose
   // threads may all be busy.
   platform::TerminationSignals::watch(nullptr, [] {
-    ControlRestore::restoreNormalCharging();
+    const bool restored = ControlRestore::restoreBeforeLeaving();
     // Other queues still run: static destructors must not race them.
     std::fflush(nullptr);
-    _exit(0);
+    _exit(restored ? 0 : 1);
   });
 }
 

@@ -38,7 +38,11 @@ void XPCService::startWithReply(std::function<void()> reply) {
 }
 
 void XPCService::uninstallWithReply(std::function<void(bool)> reply) {
-  ControlRestore::restoreNormalCharging();
+  // Going with the battery held would leave it so for good: then the helper stays, and says so.
+  if (!ControlRestore::restoreBeforeLeaving()) {
+    reply(false);
+    return;
+  }
   QVKit::ExecuteCustomCMD(HelperIdentity::launchctlPath, {"bootout", "system", HelperIdentity::machServiceName}, true);
   auto& files = platform::FileManager::defaultManager();
   if (!files.removeItem(HelperIdentity::executablePath) || !files.removeItem(HelperIdentity::jobFilePath)) {

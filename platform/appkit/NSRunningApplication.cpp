@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileDescriptorIO.h"
+#include "platform/foundation/Root.h"
 
 namespace platform {
 namespace {
@@ -27,6 +30,8 @@ struct SeenProcess {
   std::string executablePath;
   std::optional<std::string> bundleIdentifier;
   NSRunningApplication::Names names;
+  // The simulated Mac it was started for, from its environment; none when it names none.
+  std::optional<std::string> root;
 };
 
 std::optional<pid_t> processIdentifierOf(const char* entryName) {
@@ -36,6 +41,9 @@ std::optional<pid_t> processIdentifierOf(const char* entryName) {
   if (error != std::errc() || last != end || pid <= 0) return std::nullopt;
   return pid;
 }
+
+// Environments are some kilobytes; one bigger than this is not read.
+constexpr std::size_t maxEnvironmentSize = 1024 * 1024;
 
 std::string executableLink(pid_t pid) { return std::to_string(pid) + "/exe"; }
 
@@ -54,8 +62,32 @@ std::optional<std::string> executablePathOf(int proc, pid_t pid) {
   return path;
 }
 
+std::optional<std::string> rootOf(int proc, pid_t pid) {
+  constexpr std::string_view variable = "QV_PLATFORM_ROOT=";
+  int environment = openat(proc, (std::to_string(pid) + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+  if (environment < 0) return std::nullopt;
+  auto contents = readToEnd(environment, maxEnvironmentSize);
+  close(environment);
+  if (!contents) return std::nullopt;
+  std::string_view entries(reinterpret_cast<const char*>(contents->data()), contents->size());
+  for (std::size_t start = 0; start < entries.size();) {
+    auto end = std::min(entries.find('\0', start), entries.size());
+    auto entry = entries.substr(start, end - start);
+    if (entry.starts_with(variable) && entry.size() > variable.size()) {
+      std::string root(entry.substr(variable.size()));
+      while (root.size() > 1 && root.back() == '/') root.pop_back();
+      return root;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// Another simulated Mac's applications do not run on this one (tests run many side by side).
+bool belongsToAnotherRoot(const SeenProcess& process) { return process.root && *process.root != Root::path(); }
+
 SeenProcess inspect(int proc, pid_t pid, ExecutableFile file) {
-  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}};
+  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}, rootOf(proc, pid)};
   if (!seen.executablePath.empty()) {
     seen.bundleIdentifier = Bundle::forExecutable(seen.executablePath)->bundleIdentifier();
     if (seen.bundleIdentifier) seen.names = NSRunningApplication::namesOf(seen.executablePath);
@@ -88,7 +120,9 @@ class ProcessTable {
 
     std::vector<NSRunningApplication::Ref> found;
     for (const auto& [pid, process] : seen_) {
-      if (!process.bundleIdentifier || (bundleIdentifier && process.bundleIdentifier != bundleIdentifier)) continue;
+      if (!process.bundleIdentifier || (bundleIdentifier && process.bundleIdentifier != bundleIdentifier) ||
+          belongsToAnotherRoot(process))
+        continue;
       found.push_back(std::make_shared<NSRunningApplication>(pid, *process.bundleIdentifier, process.executablePath,
                                                              process.names));
     }

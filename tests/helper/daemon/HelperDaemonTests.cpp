@@ -103,6 +103,64 @@ TEST_F(HelperDaemonTest, TheMainApplicationsNotificationsCountOnlyFromTheMainApp
   EXPECT_TRUE(chargingIs(released, 1000ms));
 }
 
+TEST_F(HelperDaemonTest, TheMainApplicationOfAnotherSimulatedMacDoesNotCount) {
+  const std::string otherRoot = root.hostPath() + "/another-mac";
+  std::filesystem::create_directories(otherRoot);
+  auto otherEnvironment = mac.environment();
+  for (auto& variable : otherEnvironment) {
+    if (variable.starts_with("QV_PLATFORM_ROOT=")) variable = "QV_PLATFORM_ROOT=" + otherRoot;
+  }
+  ChildProcess other({signedApp, "run"}, otherEnvironment, true);
+  ASSERT_TRUE(eventually([&] { return !other.output().empty(); }, 20s));
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  app->signal(SIGKILL);
+  ASSERT_TRUE(app->waitForExit(2s));
+  ASSERT_TRUE(chargingIs(released, 2s));
+  // The timer's next pass finds no main application of this Mac, and leaves charging restored.
+  EXPECT_TRUE(stays(released, 6s));
+}
+
+// The SMC refuses every write of CH0B until the fault is cleared.
+void failWritesOfCH0B(SimulatedMac& mac) {
+  EXPECT_TRUE(mac.request({{"cmd", "fault"}, {"key", "CH0B"}, {"op", "write"}, {"result", 132}}).contains("ok"));
+}
+
+void clearFaults(SimulatedMac& mac) { EXPECT_TRUE(mac.request({{"cmd", "fault"}, {"clear", true}}).contains("ok")); }
+
+TEST_F(HelperDaemonTest, ARestoreWhoseWriteFailedIsTriedAgainByTheLaterPasses) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  failWritesOfCH0B(mac);
+  app->signal(SIGKILL);
+  ASSERT_TRUE(app->waitForExit(2s));
+  EXPECT_TRUE(stays(held, 1000ms));
+  clearFaults(mac);
+  // The next timer pass finds the main application gone and restores again.
+  EXPECT_TRUE(eventually([&] { return normalChargingRestored(); }, 8s)) << mac.state().dump();
+}
+
+TEST_F(HelperDaemonTest, AnUninstallWhoseRestoreFailsAnswersFalseAndKeepsRunning) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  failWritesOfCH0B(mac);
+  EXPECT_EQ(mac.runApp(signedApp, {"uninstall"}).output, "uninstall false\n");
+  EXPECT_FALSE(mac.helper().waitForExit(500ms));
+  EXPECT_TRUE(std::filesystem::exists(root.host(SimulatedMac::helperPath)));
+  clearFaults(mac);
+  EXPECT_EQ(mac.runApp(signedApp, {"uninstall"}).output, "uninstall true\n");
+  EXPECT_EQ(mac.helper().waitForExit(10s), 0);
+  EXPECT_TRUE(normalChargingRestored());
+}
+
+TEST_F(HelperDaemonTest, ATerminationWhoseRestoreFailsEndsWithStatusOne) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  failWritesOfCH0B(mac);
+  mac.helper().signal(SIGTERM);
+  EXPECT_EQ(mac.helper().waitForExit(10s), 1);
+}
+
 // Packets only a broken or hostile client sends, from a client the helper admits: this test
 // program, signed as the main application.
 class HelperConnectionTest : public HelperDaemonTest {
