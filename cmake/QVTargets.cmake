@@ -8,11 +8,18 @@ function(qv_setup_toolchain)
   if(QV_SANITIZE)
     # GCC's flow analysis under the sanitizers reports uninitialised reads inside
     # the standard library (std::regex, std::function) that are not there.
-    add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+    add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-maybe-uninitialized)
+    endif()
     add_link_options(-fsanitize=${QV_SANITIZE})
     if(QV_SANITIZE MATCHES "undefined")
       add_compile_options(-fno-sanitize-recover=all)
     endif()
+  endif()
+  if(QV_FUZZERS)
+    # Coverage for libFuzzer in every library a fuzz target links.
+    add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -20,7 +27,7 @@ endfunction()
 # EXECUTABLE, TESTS or BENCHMARK) and links <dependencies>; a folder without
 # sources yet is left out.
 function(qv_folder_target kind target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     message(STATUS "${target}: no sources yet, left out")
@@ -32,10 +39,12 @@ function(qv_folder_target kind target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     return()
   endif()
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
-  if(kind STREQUAL "TESTS")
+  if(kind STREQUAL "FUZZER")
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  elseif(kind STREQUAL "TESTS")
     target_link_libraries(${target} PRIVATE testsupport GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QV_BUILD_DIR=${PROJECT_BINARY_DIR}")
@@ -57,6 +66,12 @@ endfunction()
 # qv_tests(<target> DEPENDS <targets...>): one GoogleTest program for the folder
 function(qv_tests target)
   qv_folder_target(TESTS ${target} ${ARGN})
+endfunction()
+
+# qv_fuzzer(<target> DEPENDS <targets...> [SOURCES <files...>]): one libFuzzer program for the
+# folder, with further source files of other folders (built with clang and QV_FUZZERS)
+function(qv_fuzzer target)
+  qv_folder_target(FUZZER ${target} ${ARGN})
 endfunction()
 
 # qv_benchmark(<target> DEPENDS <targets...>): one Google Benchmark program for the folder

@@ -1,11 +1,9 @@
 #include "tools/powersim/ControlRequests.h"
 
 #include <cstdio>
-#include <set>
-#include <string>
-#include <vector>
 
 #include "platform/sim/SMCFault.h"
+#include "tools/powersim/ControlLine.h"
 
 namespace powersim {
 
@@ -30,30 +28,10 @@ const json* member(const json& object, const char* key) {
   return found == object.end() ? nullptr : &*found;
 }
 
-// The one JSON object of a line. The parser would take a NUL for the end of the text, and keep
-// the last of two equal keys: neither is a request that means one thing.
-json parseRequest(const std::string& line) {
-  if (line.find('\0') != std::string::npos) return json(json::value_t::discarded);
-  std::vector<std::set<std::string>> keysOfOpenObjects;
-  bool duplicateKey = false;
-  json request = json::parse(
-      line,
-      [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
-        if (event == json::parse_event_t::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
-        if (event == json::parse_event_t::key && !keysOfOpenObjects.empty() &&
-            !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second)
-          duplicateKey = true;
-        return true;
-      },
-      false);
-  return duplicateKey ? json(json::value_t::discarded) : request;
-}
-
 }  // namespace
 
 std::string ControlRequests::answer(const std::string& line) {
-  json request = parseRequest(line);
+  json request = ControlLine::parse(line);
   if (request.is_discarded() || !request.is_object()) return failure("not a JSON object").dump();
   return handle(request).dump();
 }
