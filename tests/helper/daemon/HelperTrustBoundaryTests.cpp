@@ -2,7 +2,11 @@
 // bus, exec, a preloaded library, and signed copies of programs made in the test.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <systemd/sd-bus.h>
 
 #include <filesystem>
@@ -80,6 +84,42 @@ TEST_F(HelperTrustBoundaryTest, AFIFOInPlaceOfASignatureBlocksNothing) {
 TEST_F(HelperTrustBoundaryTest, AClientThatNeverReadsIsDroppedAndOthersAreStillServed) {
   EXPECT_EQ(runIntruder({signedIntruder, "flood", socket, "startWithReply:"}).output, "dropped\n");
   EXPECT_EQ(mac.runApp(signedApp, {"start"}).output, "started\n");
+}
+
+// Runs the program traced by this test process, as a debugger would; what it printed.
+std::string runTraced(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+  int output[2];
+  if (::pipe2(output, O_CLOEXEC) != 0) return "no pipe";
+  std::vector<char*> argv, envp;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(output[1], STDOUT_FILENO);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(output[1]);
+  // Every stop is let go on at once, with the signal it stopped for (the exec's own trap aside).
+  for (int status = 0; child > 0 && ::waitpid(child, &status, 0) == child && WIFSTOPPED(status);) {
+    const int signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+    ::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+  }
+  std::string printed;
+  char buffer[256];
+  for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, count);
+  ::close(output[0]);
+  return printed;
+}
+
+TEST_F(HelperTrustBoundaryTest, TheSignedApplicationUnderADebuggerIsRefused) {
+  auto environment = mac.environment();
+  for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+  EXPECT_EQ(runTraced({signedApp, "start"}, environment), "refused\n");
+  EXPECT_EQ(mac.key("CH0B"), released) << "the traced application started the control";
 }
 
 // A signal on the workspace's path from a process that does not own the workspace's name.
