@@ -205,6 +205,23 @@ TEST_F(SMCOverSocketTest, WriteAndReadAKeyThroughTheRecord) {
   EXPECT_EQ(platform::IOServiceClose(connection), platform::kIOReturnSuccess);
 }
 
+TEST_F(SMCOverSocketTest, ACallThatTimesOutEndsItsConnectionAndTheLateAnswerIsNeverTakenForAnother) {
+  auto connection = open();
+  auto infoOf = [](const char* key) {
+    platform::AppleSMC::KeyRecord info{};
+    info.key = code(key);
+    info.command = platform::AppleSMC::GetKeyInfoCommand;
+    return info;
+  };
+  // A stalled SMC: the answer comes only after the call has given up on it (the user client's
+  // five seconds).
+  mac.powersim().signal(SIGSTOP);
+  call(connection, infoOf("BCLM"), platform::kIOReturnNotResponding);
+  mac.powersim().signal(SIGCONT);
+  EXPECT_EQ(call(connection, infoOf("CH0B")).keyInfo.dataType, code("hex_")) << "an answer for BCLM";
+  EXPECT_EQ(call(connection, infoOf("BCLM")).keyInfo.dataType, code("ui8 "));
+}
+
 TEST_F(SMCOverSocketTest, AnInjectedCallFaultComesBackAsTheSMCsAnswer) {
   mac.request({{"cmd", "fault"}, {"key", "CH0B"}, {"op", "write"}, {"result", 132}});
   auto connection = open();
