@@ -30,7 +30,9 @@ struct SeenProcess {
   std::string executablePath;
   std::optional<std::string> bundleIdentifier;
   NSRunningApplication::Names names;
-  // The simulated Mac it was started for, from its environment; none when it names none.
+  // The simulated Mac it was started for, from its environment: empty when it names none; none
+  // while its environment is not there yet (an exec under way lays it out after the new
+  // executable is in place).
   std::optional<std::string> root;
 };
 
@@ -68,7 +70,7 @@ std::optional<std::string> rootOf(int proc, pid_t pid) {
   if (environment < 0) return std::nullopt;
   auto contents = readToEnd(environment, maxEnvironmentSize);
   close(environment);
-  if (!contents) return std::nullopt;
+  if (!contents || contents->empty()) return std::nullopt;
   std::string_view entries(reinterpret_cast<const char*>(contents->data()), contents->size());
   for (std::size_t start = 0; start < entries.size();) {
     auto end = std::min(entries.find('\0', start), entries.size());
@@ -80,11 +82,14 @@ std::optional<std::string> rootOf(int proc, pid_t pid) {
     }
     start = end + 1;
   }
-  return std::nullopt;
+  return std::string();
 }
 
-// Another simulated Mac's applications do not run on this one (tests run many side by side).
-bool belongsToAnotherRoot(const SeenProcess& process) { return process.root && *process.root != Root::path(); }
+// Another simulated Mac's applications do not run on this one (tests run many side by side), nor
+// does a process whose exec is still under way.
+bool belongsToAnotherRoot(const SeenProcess& process) {
+  return !process.root || (!process.root->empty() && *process.root != Root::path());
+}
 
 SeenProcess inspect(int proc, pid_t pid, ExecutableFile file) {
   SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}, rootOf(proc, pid)};
@@ -132,7 +137,7 @@ class ProcessTable {
  private:
   SeenProcess known(int proc, pid_t pid, ExecutableFile file) {
     auto found = seen_.find(pid);
-    if (found != seen_.end() && found->second.file == file) return std::move(found->second);
+    if (found != seen_.end() && found->second.file == file && found->second.root) return std::move(found->second);
     return inspect(proc, pid, file);
   }
 
