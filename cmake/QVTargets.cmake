@@ -17,13 +17,17 @@ function(qv_setup_toolchain)
       add_compile_options(-fno-sanitize-recover=all)
     endif()
   endif()
+  if(QV_FUZZERS)
+    # Coverage for libFuzzer in every library a fuzz target links.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # Makes <target> from the .cpp files of the calling folder with <kind> (LIBRARY,
 # EXECUTABLE, TESTS, BENCHMARK or FUZZER) and links <dependencies>; a folder without
 # sources yet is left out.
 function(qv_folder_target kind target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     message(STATUS "${target}: no sources yet, left out")
@@ -35,18 +39,17 @@ function(qv_folder_target kind target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     return()
   endif()
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
-  if(kind STREQUAL "TESTS")
+  if(kind STREQUAL "FUZZER")
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  elseif(kind STREQUAL "TESTS")
     target_link_libraries(${target} PRIVATE testsupport GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QV_BUILD_DIR=${PROJECT_BINARY_DIR}")
   elseif(kind STREQUAL "BENCHMARK")
     target_link_libraries(${target} PRIVATE benchmark::benchmark_main)
-  elseif(kind STREQUAL "FUZZER")
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
 endfunction()
 
@@ -65,14 +68,15 @@ function(qv_tests target)
   qv_folder_target(TESTS ${target} ${ARGN})
 endfunction()
 
+# qv_fuzzer(<target> DEPENDS <targets...> [SOURCES <files...>]): one libFuzzer program for the
+# folder, with further source files of other folders (built with clang and QV_FUZZERS)
+function(qv_fuzzer target)
+  qv_folder_target(FUZZER ${target} ${ARGN})
+endfunction()
+
 # qv_benchmark(<target> DEPENDS <targets...>): one Google Benchmark program for the folder
 function(qv_benchmark target)
   qv_folder_target(BENCHMARK ${target} ${ARGN})
-endfunction()
-
-# qv_fuzzer(<target> DEPENDS <targets...>): a libFuzzer program for the folder (clang)
-function(qv_fuzzer target)
-  qv_folder_target(FUZZER ${target} ${ARGN})
 endfunction()
 
 # Adds every folder below the given top folders that holds a CMakeLists.txt.

@@ -3,11 +3,18 @@
 namespace QVKit {
 
 // Constant-initialised, so that logging from another file's static initialiser finds them ready.
-constinit const __QVLogStyle __QVLogStyle::Default{Kind::Default};
-constinit const __QVLogStyle __QVLogStyle::success{Kind::success};
-constinit const __QVLogStyle __QVLogStyle::failure{Kind::failure};
-constinit const __QVLogStyle __QVLogStyle::warning{Kind::warning};
-constinit const __QVLogStyle __QVLogStyle::flag{Kind::flag};
+// Clang 14's standard library cannot make a std::string in a constant expression: there (only the
+// fuzz build uses it) they are initialised before main like any other static.
+#if defined(__clang__) && __clang_major__ < 15
+#define QV_STYLE_CONSTINIT
+#else
+#define QV_STYLE_CONSTINIT constinit
+#endif
+QV_STYLE_CONSTINIT const __QVLogStyle __QVLogStyle::Default{Kind::Default};
+QV_STYLE_CONSTINIT const __QVLogStyle __QVLogStyle::success{Kind::success};
+QV_STYLE_CONSTINIT const __QVLogStyle __QVLogStyle::failure{Kind::failure};
+QV_STYLE_CONSTINIT const __QVLogStyle __QVLogStyle::warning{Kind::warning};
+QV_STYLE_CONSTINIT const __QVLogStyle __QVLogStyle::flag{Kind::flag};
 
 namespace {
 

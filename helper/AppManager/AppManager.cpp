@@ -4,6 +4,7 @@
 
 #include "Sources/Async/Async.h"
 #include "Sources/NSObject/Notifications.h"
+#include "Sources/NSString/Shell.h"
 #include "Sources/NSString/Text.h"
 #include "Sources/QVKit/BundleValues.h"
 #include "Sources/QVKit/Process.h"
@@ -13,6 +14,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSource.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Root.h"
 
 namespace helper {
 
@@ -21,10 +23,18 @@ namespace {
 using Style = QVKit::__QVLogStyle;
 
 constexpr const char* timerLine = "--------------- 定时器 触发更新 --------------";
-constexpr const char* removeFormerApplication = "rm -rf /Library/Application' 'Support/Quorrin/Battery/Ostrapod.app";
-constexpr const char* removeFormerDaemon =
-    "launchctl unload /Library/LaunchDaemons/cn.quorrin.Ostrapod.plist && rm -f "
-    "/Library/LaunchDaemons/cn.quorrin.Ostrapod.plist";
+constexpr const char* formerApplication = "/Library/Application Support/Quorrin/Battery/Ostrapod.app";
+constexpr const char* formerJobFile = "/Library/LaunchDaemons/cn.quorrin.Ostrapod.plist";
+
+// Under the simulated Mac's root, as every fixed path is (a shell word: the root may hold spaces).
+std::string shellWordFor(const char* macPath) { return NSString::shellFilePath(platform::Root::map(macPath)); }
+
+std::string removeFormerApplication() { return "rm -rf " + shellWordFor(formerApplication); }
+
+std::string removeFormerDaemon() {
+  const std::string jobFile = shellWordFor(formerJobFile);
+  return "launchctl unload " + jobFile + " && rm -f " + jobFile;
+}
 
 
 }  // namespace
@@ -135,30 +145,43 @@ void AppManager::powerControl() {
   powerControlLocked();
 }
 
-void AppManager::closeSMC() {
+bool AppManager::closeSMC() {
   std::lock_guard lock(controlLock_);
-  closeSMCLocked();
+  return closeSMCLocked();
 }
 
-void AppManager::finishControl() {
+bool AppManager::finishControl(std::chrono::milliseconds patience) {
+  // Passes look at the mark under the lock; a pass stalled on the SMC sees it once it is done.
+  controlFinished_ = true;
+  bool restored = false;
   {
-    std::lock_guard lock(controlLock_);
-    controlFinished_ = true;
-    if (timer_) timer_->cancel();
-    timer_ = nullptr;
-    closeSMCLocked();
+    std::unique_lock lock(controlLock_, patience);
+    if (lock.owns_lock()) {
+      if (timer_) timer_->cancel();
+      timer_ = nullptr;
+    }
+    restored = closeSMCWith(lock);
   }
   removeObservers();
+  return restored;
 }
 
-bool AppManager::controlFinished() const {
-  std::lock_guard lock(controlLock_);
-  return controlFinished_;
+bool AppManager::controlFinished() const { return controlFinished_; }
+
+bool AppManager::closeSMCLeaving(std::chrono::milliseconds patience) {
+  std::unique_lock lock(controlLock_, patience);
+  return closeSMCWith(lock);
 }
 
-void AppManager::closeSMCLocked() {
+bool AppManager::closeSMCWith(const std::unique_lock<std::timed_mutex>& lock) {
+  if (lock.owns_lock()) return closeSMCLocked();
+  // The battery control keeps its own opening and closing apart from the stalled pass.
+  return dependencies_.batteryControl.closeSMC();
+}
+
+bool AppManager::closeSMCLocked() {
   ++decisions_;
-  dependencies_.batteryControl.closeSMC();
+  return dependencies_.batteryControl.closeSMC();
 }
 
 void AppManager::uninstallPulgIn() {
@@ -176,9 +199,9 @@ void AppManager::uninstallPulgIn() {
 // Outside the control lock: the shell commands block until they end, and passes need not wait.
 void AppManager::removeFormerHelper() {
   dependencies_.notifications.postCFNotification(NotificationNameUninstallPlugInSuccessfully(), std::nullopt);
-  if (QVKit::ExecuteCMD(removeFormerApplication, std::nullopt, true))
+  if (QVKit::ExecuteCMD(removeFormerApplication(), std::nullopt, true))
     AppManagerLog::write(Style::Default, "uninstallPulgIn()", __LINE__, "删除 Ostrapod.app 成功");
-  QVKit::ExecuteCMD(removeFormerDaemon, std::nullopt, true);
+  QVKit::ExecuteCMD(removeFormerDaemon(), std::nullopt, true);
 }
 
 std::shared_ptr<const Config> AppManager::config() const {

@@ -21,6 +21,8 @@
 // pass after the restore would hold the battery with nobody left to release it. The next
 // addObservers() begins the control again.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,10 +88,16 @@ class AppManager : public platform::Object {
   // Restores normal charging, then 0.5 seconds later reports success and removes the former helper.
   void uninstallPulgIn();
   // The restore step for the XPC handlers: closeSMC() of the battery control, under the control lock.
-  void closeSMC();
-  // Stops the timer, marks the control finished and restores normal charging, all under the control
-  // lock; then drops the observers. Until addObservers() nothing writes the charger any more.
-  void finishControl();
+  // True once normal charging is restored; until then later passes try again.
+  bool closeSMC();
+  // The same on a way out, which must not wait behind a stalled pass: after `patience` it restores
+  // beside the pass.
+  bool closeSMCLeaving(std::chrono::milliseconds patience);
+  // Stops the timer, marks the control finished and restores normal charging under the control lock
+  // (waiting for a pass in progress no longer than `patience`, then restoring beside it); then drops
+  // the observers. Until addObservers() nothing writes the charger any more. True once normal
+  // charging is restored.
+  bool finishControl(std::chrono::milliseconds patience);
   bool controlFinished() const;
 
   // Who may post "NotificationNameUninstallPlugIn" and "NotificationNameNeedRefreshBatteryControl";
@@ -116,7 +124,9 @@ class AppManager : public platform::Object {
   void observeWorkspace(const char* name, bool willSleep);
   void passAfterSleepNews(bool willSleep);
   void removeObservers();
-  void closeSMCLocked();
+  bool closeSMCLocked();
+  // closeSMCLocked() when `lock` holds the control lock, else the restore beside a stalled pass.
+  bool closeSMCWith(const std::unique_lock<std::timed_mutex>& lock);
   void removeFormerHelper();
 
   // The pass, with the control lock held.
@@ -131,10 +141,11 @@ class AppManager : public platform::Object {
   void runAboveLimitActionLocked(const AboveLimitAction& action);
 
   Dependencies dependencies_;
-  mutable std::mutex controlLock_;
+  mutable std::timed_mutex controlLock_;
   // Every pass and every restore: a delayed above-limit action runs only if none came after it.
   std::uint64_t decisions_ = 0;
-  bool controlFinished_ = false;
+  // Read by passes under the lock; set also by a finish that could not wait for a stalled pass.
+  std::atomic<bool> controlFinished_{false};
 
   std::shared_ptr<const Config> config_;
   bool hotProtectting_ = false;

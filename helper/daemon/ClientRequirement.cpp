@@ -35,8 +35,4 @@ bool ClientRequirement::admits(const std::shared_ptr<const platform::AuditToken>
   return platform::SecCodeCheckValidity(guest, requirement_) == platform::errSecSuccess;
 }
 
-bool ClientRequirement::admitsProcess(pid_t pid) const {
-  return pid > 0 && admits(platform::AuditToken::forProcess(pid));
-}
-
 }  // namespace helper

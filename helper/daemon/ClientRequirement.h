@@ -1,8 +1,8 @@
 #pragma once
 // Who may talk to the helper: a process whose running executable satisfies the code requirement
-// under "SMAuthorizedClients" of the helper's Info.plist. The same check admits XPC connections
-// and the main application's distributed notifications, so that no other local process can steer
-// the root helper. Anything that cannot be checked (no requirement, a process gone, no signature)
+// under "SMAuthorizedClients" of the helper's Info.plist. It admits XPC connections, and through
+// them the main application's distributed notifications (AdmittedClients.h), so that no other
+// local process can steer the root helper. Anything that cannot be checked (no requirement, a process gone, no signature)
 // is a refusal.
 
 #include <memory>
@@ -25,8 +25,6 @@ class ClientRequirement {
   static std::optional<std::string> authorizedClientText();
 
   bool admits(const std::shared_ptr<const platform::AuditToken>& peer) const;
-  // A process known by the bus's word for its number.
-  bool admitsProcess(pid_t pid) const;
 
  private:
   platform::SecRequirementRef requirement_;

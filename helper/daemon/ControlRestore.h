@@ -8,10 +8,12 @@ namespace helper::ControlRestore {
 
 // Called by the first start request, before the control loop is taken.
 void controlStarted();
-void restoreNormalCharging();
+// One try; true once normal charging is restored (or nothing had to be). A failed one is tried
+// again by the later passes.
+bool restoreNormalCharging();
 // For the helper's end (uninstall, a terminating signal): the control stops for good, then normal
-// charging is restored, so that nothing holds the battery again afterwards. A start request begins
-// it again.
-void finishControl();
+// charging is restored, tried for up to 2 seconds, waiting for a pass in progress no longer than one
+// SMC call may take; true once it is restored. A start request begins the control again.
+bool finishControl();
 
 }  // namespace helper::ControlRestore

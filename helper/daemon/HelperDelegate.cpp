@@ -1,5 +1,6 @@
 #include "helper/daemon/HelperDelegate.h"
 
+#include "helper/daemon/AdmittedClients.h"
 #include "helper/daemon/ClientRequirement.h"
 #include "helper/daemon/ControlRestore.h"
 #include "helper/daemon/HelperLog.h"
@@ -20,6 +21,7 @@ bool HelperDelegate::listenerShouldAcceptNewConnection(platform::NSXPCListener&,
     ControlRestore::restoreNormalCharging();
   });
   newConnection->resume();
+  AdmittedClients::add(newConnection);
   return true;
 }
 

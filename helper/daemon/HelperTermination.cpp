@@ -6,17 +6,17 @@
 
 #include "helper/daemon/ControlRestore.h"
 #include "platform/appkit/TerminationSignals.h"
-#include "platform/dispatch/DispatchQueue.h"
 
 namespace helper::HelperTermination {
 
 void watch() {
-  // A queue of its own, so that the restore does not wait behind the main queue's work.
-  platform::TerminationSignals::watch(platform::DispatchQueue::makeSerial("com.Tolvane.Voltmere.Helper.termination"), [] {
-    ControlRestore::finishControl();
+  // On the signal watcher's own thread: not behind the main queue's work, nor behind a pool whose
+  // threads may all be busy.
+  platform::TerminationSignals::watch(nullptr, [] {
+    const bool restored = ControlRestore::finishControl();
     // Other queues still run: static destructors must not race them.
     std::fflush(nullptr);
-    _exit(0);
+    _exit(restored ? 0 : 1);
   });
 }
 

@@ -8,7 +8,7 @@
 
 #include "Sources/QVKit/Process.h"
 #include "helper/AppManager/AppManager.h"
-#include "helper/daemon/ClientRequirement.h"
+#include "helper/daemon/AdmittedClients.h"
 #include "helper/daemon/ControlRestore.h"
 #include "helper/daemon/HelperIdentity.h"
 #include "platform/appkit/WorkspaceEventMonitor.h"
@@ -38,7 +38,7 @@ void XPCService::startWithReply(std::function<void()> reply) {
   AppManager& manager = AppManager::shared();
   // Only the main application may steer the control by notification, as only it may connect.
   manager.setSenderCheck([](const QVCFNotificationManager::Sender& sender) {
-    return sender && ClientRequirement::shared().admitsProcess(sender->pid);
+    return sender && AdmittedClients::includesPoster(sender->pid);
   });
   manager.addObservers();
   manager.powerControl();
@@ -48,9 +48,13 @@ void XPCService::startWithReply(std::function<void()> reply) {
 
 void XPCService::uninstallWithReply(std::function<void(bool)> reply) {
   std::lock_guard lock(startOrUninstall);
-  // Nothing may hold the battery again once the uninstall has begun; a failed one leaves the control
-  // finished until the next start request.
-  ControlRestore::finishControl();
+  // Nothing may hold the battery again once the uninstall has begun. Going with the battery held
+  // would leave it so for good: then the helper stays, says so, and the control stays finished
+  // until the next start request.
+  if (!ControlRestore::finishControl()) {
+    reply(false);
+    return;
+  }
   QVKit::ExecuteCustomCMD(HelperIdentity::launchctlPath, {"bootout", "system", HelperIdentity::machServiceName}, true);
   auto& files = platform::FileManager::defaultManager();
   if (!files.removeItem(HelperIdentity::executablePath) || !files.removeItem(HelperIdentity::jobFilePath)) {

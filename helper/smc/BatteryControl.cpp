@@ -110,22 +110,41 @@ bool BatteryControl::openSMC() {
   return isOpen_;
 }
 
-void BatteryControl::closeSMC() {
+bool BatteryControl::closeSMC() {
   std::lock_guard lock(openMutex_);
-  if (!isOpen_) return;
-  restoreCharging();
+  if (!isOpen_) return true;
+  if (!restoreCharging()) return false;
   isOpen_ = false;
+  return true;
 }
 
 // "CH0C" is put back too: disableCharging(to:) sets it, and left set it would keep the battery from
 // charging after the control has let go. The "bf" limits and the managed limit stay as they are.
-void BatteryControl::restoreCharging() {
-  smc_.setBattery(BatteryKey::bclm, chargeAllowedCap);
-  smc_.setBattery(BatteryKey::charge1, inhibitOff);
-  smc_.setBattery(BatteryKey::charge2, inhibitOff);
-  smc_.setBattery(BatteryKey::charge, chargeSwitchOn);
+// Every step runs whatever the others gave. A write that did not take would leave the battery held
+// for good, so the restore counts only once every key reads back as written.
+bool BatteryControl::restoreCharging() {
+  bool restored = restoreByte(BatteryKey::bclm, chargeAllowedCap);
+  restored = restoreByte(BatteryKey::charge1, inhibitOff) && restored;
+  restored = restoreByte(BatteryKey::charge2, inhibitOff) && restored;
+  restored = restoreKey(BatteryKey::charge, chargeSwitchOn, smc_.setBattery(BatteryKey::charge, chargeSwitchOn)) &&
+             restored;
   dischargingIntel(false);
-  smc_.close();
+  restored = restored && !inflowAssertionID();
+  if (restored) smc_.close();
+  return restored;
+}
+
+bool BatteryControl::restoreByte(BatteryKey key, std::int64_t value) {
+  return restoreKey(key, {static_cast<std::uint8_t>(value)}, smc_.setBattery(key, value));
+}
+
+// A key this SMC does not have needs no restoring; one it has must read back as written.
+bool BatteryControl::restoreKey(BatteryKey key, const std::vector<std::uint8_t>& bytes, bool written) {
+  if (written) return smc_.batteryKeyHolds(key, bytes);
+  auto keys = smc_.getAllKeys();
+  if (!keys) return false;
+  const std::string name(rawValue(key));
+  return std::find(keys->begin(), keys->end(), name) == keys->end();
 }
 
 bool BatteryControl::charging(std::int64_t level) {

@@ -55,8 +55,10 @@ class BatteryControl {
   std::optional<platform::IOPMAssertionID> inflowAssertionID() const;
 
   bool openSMC();
-  // Restores normal charging and closes the SMC, when the control had opened it.
-  void closeSMC();
+  // Restores normal charging and closes the SMC, when the control had opened it. True once it is
+  // restored: every restored key the SMC has reads back as written and no assertion is held. Until
+  // then the SMC stays open, and the next call tries again.
+  bool closeSMC();
   // charging(to:): true when the last write succeeded.
   bool charging(std::int64_t level);
   // set27Limit(level:)
@@ -82,7 +84,9 @@ class BatteryControl {
   platform::id smartChargeClient() { return powerUI_->smartChargeClient(); }
 
  private:
-  void restoreCharging();
+  bool restoreCharging();
+  bool restoreByte(BatteryKey key, std::int64_t value);
+  bool restoreKey(BatteryKey key, const std::vector<std::uint8_t>& bytes, bool written);
   bool writeLimitBand(std::uint8_t limit);
   bool managedLimitIsUpToDate(std::int64_t limit);
 

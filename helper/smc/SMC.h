@@ -12,6 +12,7 @@
 // No lock is taken around the SMC: each call builds its records on its own stack.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -31,6 +32,8 @@ class SMC {
  public:
   enum class FanMode : std::int64_t { automatic = 0, forced = 1 };
   static std::optional<FanMode> fanModeFromRaw(std::int64_t raw);
+  // The longest the user client waits for one answer before the call fails.
+  static constexpr std::chrono::seconds callTimeout{5};
 
   // The daemon's instance: closed at first, never released.
   static SMC& shared();
@@ -68,6 +71,8 @@ class SMC {
   // when the new value was written.
   bool setBattery(BatteryKey key, std::int64_t value);
   bool setBattery(BatteryKey key, const std::vector<std::uint8_t>& bytes);
+  // Whether the battery key reads back with `bytes` first.
+  bool batteryKeyHolds(BatteryKey key, const std::vector<std::uint8_t>& bytes);
 
   void setFanMode(std::int64_t fan, FanMode mode);
   void setFanSpeed(std::int64_t fan, std::int64_t speed);

@@ -39,4 +39,10 @@ bool SMC::setBattery(BatteryKey key, const std::vector<std::uint8_t>& newBytes) 
   });
 }
 
+bool SMC::batteryKeyHolds(BatteryKey key, const std::vector<std::uint8_t>& bytes) {
+  SMCValue value{std::string(rawValue(key))};
+  return read(value) == platform::kIOReturnSuccess && bytes.size() <= value.dataSize &&
+         std::equal(bytes.begin(), bytes.end(), value.bytes.begin());
+}
+
 }  // namespace helper

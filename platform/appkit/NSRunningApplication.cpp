@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileDescriptorIO.h"
+#include "platform/foundation/Root.h"
 
 namespace platform {
 namespace {
@@ -27,6 +30,10 @@ struct SeenProcess {
   std::string executablePath;
   std::optional<std::string> bundleIdentifier;
   NSRunningApplication::Names names;
+  // The simulated Mac it was started for, from its environment: empty when it names none; none
+  // while its environment is not there yet (an exec under way lays it out after the new
+  // executable is in place).
+  std::optional<std::string> root;
 };
 
 std::optional<pid_t> processIdentifierOf(const char* entryName) {
@@ -36,6 +43,9 @@ std::optional<pid_t> processIdentifierOf(const char* entryName) {
   if (error != std::errc() || last != end || pid <= 0) return std::nullopt;
   return pid;
 }
+
+// Environments are some kilobytes; one bigger than this is not read.
+constexpr std::size_t maxEnvironmentSize = 1024 * 1024;
 
 std::string executableLink(pid_t pid) { return std::to_string(pid) + "/exe"; }
 
@@ -54,8 +64,35 @@ std::optional<std::string> executablePathOf(int proc, pid_t pid) {
   return path;
 }
 
+std::optional<std::string> rootOf(int proc, pid_t pid) {
+  constexpr std::string_view variable = "QV_PLATFORM_ROOT=";
+  int environment = openat(proc, (std::to_string(pid) + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+  if (environment < 0) return std::nullopt;
+  auto contents = readToEnd(environment, maxEnvironmentSize);
+  close(environment);
+  if (!contents || contents->empty()) return std::nullopt;
+  std::string_view entries(reinterpret_cast<const char*>(contents->data()), contents->size());
+  for (std::size_t start = 0; start < entries.size();) {
+    auto end = std::min(entries.find('\0', start), entries.size());
+    auto entry = entries.substr(start, end - start);
+    if (entry.starts_with(variable) && entry.size() > variable.size()) {
+      std::string root(entry.substr(variable.size()));
+      while (root.size() > 1 && root.back() == '/') root.pop_back();
+      return root;
+    }
+    start = end + 1;
+  }
+  return std::string();
+}
+
+// Another simulated Mac's applications do not run on this one (tests run many side by side), nor
+// does a process whose exec is still under way.
+bool belongsToAnotherRoot(const SeenProcess& process) {
+  return !process.root || (!process.root->empty() && *process.root != Root::path());
+}
+
 SeenProcess inspect(int proc, pid_t pid, ExecutableFile file) {
-  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}};
+  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}, rootOf(proc, pid)};
   if (!seen.executablePath.empty()) {
     seen.bundleIdentifier = Bundle::forExecutable(seen.executablePath)->bundleIdentifier();
     if (seen.bundleIdentifier) seen.names = NSRunningApplication::namesOf(seen.executablePath);
@@ -88,7 +125,9 @@ class ProcessTable {
 
     std::vector<NSRunningApplication::Ref> found;
     for (const auto& [pid, process] : seen_) {
-      if (!process.bundleIdentifier || (bundleIdentifier && process.bundleIdentifier != bundleIdentifier)) continue;
+      if (!process.bundleIdentifier || (bundleIdentifier && process.bundleIdentifier != bundleIdentifier) ||
+          belongsToAnotherRoot(process))
+        continue;
       found.push_back(std::make_shared<NSRunningApplication>(pid, *process.bundleIdentifier, process.executablePath,
                                                              process.names));
     }
@@ -98,7 +137,7 @@ class ProcessTable {
  private:
   SeenProcess known(int proc, pid_t pid, ExecutableFile file) {
     auto found = seen_.find(pid);
-    if (found != seen_.end() && found->second.file == file) return std::move(found->second);
+    if (found != seen_.end() && found->second.file == file && found->second.root) return std::move(found->second);
     return inspect(proc, pid, file);
   }
 

@@ -45,8 +45,18 @@ void handOverTerminations(int readEnd) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
     Target& current = target();
-    std::lock_guard lock(current.mutex);
-    if (current.queue) current.queue->async(current.onTermination);
+    std::shared_ptr<DispatchQueue> queue;
+    std::function<void()> onTermination;
+    {
+      std::lock_guard lock(current.mutex);
+      queue = current.queue;
+      onTermination = current.onTermination;
+    }
+    if (queue) {
+      queue->async(std::move(onTermination));
+    } else if (onTermination) {
+      onTermination();
+    }
   }
 }
 

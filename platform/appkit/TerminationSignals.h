@@ -12,7 +12,8 @@ class DispatchQueue;
 
 class TerminationSignals {
  public:
-  // From now on every SIGTERM and SIGINT runs `onTermination` on `queue`; a later call replaces both.
+  // From now on every SIGTERM and SIGINT runs `onTermination` on `queue`, or, with no queue, on the
+  // watching thread itself, which no queue's work can hold up; a later call replaces both.
   // Should the pipe or the thread be unavailable, the signals keep their default action and still
   // end the process at once, only without the termination path.
   static void watch(std::shared_ptr<DispatchQueue> queue, std::function<void()> onTermination);

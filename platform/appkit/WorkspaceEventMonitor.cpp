@@ -20,7 +20,9 @@ namespace platform {
 
 namespace {
 
-constexpr const char* workspaceRule = "type='signal',path='/qv/platform/Workspace',interface='qv.platform.Workspace'";
+// Only the system's own sender speaks for the workspace: the owner of its well-known name.
+constexpr const char* workspaceRule =
+    "type='signal',sender='qv.platform.Workspace',path='/qv/platform/Workspace',interface='qv.platform.Workspace'";
 // Only logind itself may say that the machine goes to sleep.
 constexpr const char* logindRule =
     "type='signal',sender='org.freedesktop.login1',path='/org/freedesktop/login1',"
@@ -42,10 +44,27 @@ int millisecondsUntil(std::uint64_t deadlineUsec) {
 }  // namespace
 
 struct WorkspaceSignalHandler {
+  // The bus routes the name's signals by the rule, but the sender is checked here too: it must own
+  // the workspace's name now, as root, or any process could stop charging with a forged sleep.
+  static bool isFromSystemSender(sd_bus_message* message) {
+    const char* sender = sd_bus_message_get_sender(message);
+    sd_bus_creds* owner = nullptr;
+    if (!sender || sd_bus_get_name_creds(sd_bus_message_get_bus(message), WorkspaceEventMonitor::interfaceName,
+                                         SD_BUS_CREDS_UNIQUE_NAME | SD_BUS_CREDS_EUID, &owner) < 0)
+      return false;
+    const char* ownerName = nullptr;
+    uid_t ownerUser = 1;
+    bool isSystem = sd_bus_creds_get_unique_name(owner, &ownerName) >= 0 && ownerName &&
+                    std::strcmp(ownerName, sender) == 0 && sd_bus_creds_get_euid(owner, &ownerUser) >= 0 &&
+                    ownerUser == 0;
+    sd_bus_creds_unref(owner);
+    return isSystem;
+  }
+
   static int onWorkspaceSignal(sd_bus_message* message, void* monitor, sd_bus_error*) {
     auto* self = static_cast<WorkspaceEventMonitor*>(monitor);
     const char* member = sd_bus_message_get_member(message);
-    if (!member) return 0;
+    if (!member || !isFromSystemSender(message)) return 0;
     std::string_view name(member);
     if (name == WorkspaceEventMonitor::willSleepSignal) self->queue(WorkspaceEventMonitor::Event::willSleep);
     if (name == WorkspaceEventMonitor::didWakeSignal) self->queue(WorkspaceEventMonitor::Event::didWake);

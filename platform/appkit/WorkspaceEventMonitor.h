@@ -7,7 +7,9 @@
 //
 // Sources, on the system bus (DBUS_SYSTEM_BUS_ADDRESS names a private one):
 // - the simulated Mac's signals "WillSleep", "DidWake" and "DisplayReconfigured" (no arguments) on
-//   path "/qv/platform/Workspace", interface "qv.platform.Workspace";
+//   path "/qv/platform/Workspace", interface "qv.platform.Workspace", from the owner of the
+//   well-known name "qv.platform.Workspace" (powersim), which must run as root; any other
+//   sender's are ignored;
 // - on a real Linux machine, logind's "PrepareForSleep" (true: will sleep, false: did wake), from
 //   logind only. While awake the monitor holds a logind delay lock on sleep, so the machine waits
 //   (up to logind's delay limit) until the will-sleep observers are done; it lets the lock go after

@@ -95,6 +95,20 @@ bool xmlNestsDeeperThan(std::string_view text, std::size_t limit) {
   return false;
 }
 
+// A NUL, as a character or as a character reference ("&#0;", "&#x00;"): libplist would cut the
+// text there, and XML has no such character anyway.
+bool xmlHoldsNul(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return true;
+  for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    std::size_t digits = at + 2;
+    if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X')) ++digits;
+    std::size_t end = digits;
+    while (end < text.size() && text[end] == '0') ++end;
+    if (end > digits && end < text.size() && text[end] == ';') return true;
+  }
+  return false;
+}
+
 std::uint64_t readBigEndian(const unsigned char* bytes, std::size_t width) {
   std::uint64_t value = 0;
   for (std::size_t index = 0; index < width; ++index) value = value << 8 | bytes[index];
@@ -139,15 +153,14 @@ class BinaryShape {
            objectCount_ <= (offsetTableEnd - offsetTable_) / offsetSize_;
   }
 
-  // None when the object is malformed; a leaf has no references.
-  std::optional<References> referencesOf(std::uint64_t object) const {
-    std::uint64_t offset = readBigEndian(bytes_ + offsetTable_ + object * offsetSize_, offsetSize_);
-    if (offset < binaryMagic.size() || offset >= offsetTable_) return std::nullopt;
-    unsigned marker = bytes_[offset];
-    unsigned type = marker >> 4;
-    bool isDictionary = type == 0xD;
-    if (type != 0xA && type != 0xC && !isDictionary) return References{};
-    std::uint64_t count = marker & 0x0F;
+  struct Counted {
+    std::uint64_t count;
+    std::uint64_t position;  // of the first element
+  };
+
+  // The element count of the object whose marker is at `offset`.
+  std::optional<Counted> countOf(std::uint64_t offset) const {
+    std::uint64_t count = bytes_[offset] & 0x0F;
     std::uint64_t position = offset + 1;
     if (count == 0x0F) {  // the count follows as an integer object of 1, 2, 4 or 8 bytes
       if (position >= offsetTable_) return std::nullopt;
@@ -158,6 +171,33 @@ class BinaryShape {
       count = readBigEndian(bytes_ + position + 1, width);
       position += 1 + width;
     }
+    return Counted{count, position};
+  }
+
+  // libplist keeps strings as C strings and would cut one at a NUL: a text that holds one, as
+  // ASCII (type 5) or UTF-16 (type 6) characters, is malformed, keys included.
+  bool isStringWithNul(unsigned type, const Counted& counted) const {
+    if (type != 0x5 && type != 0x6) return false;
+    const std::uint64_t width = type == 0x5 ? 1 : 2;
+    if (counted.count > (offsetTable_ - counted.position) / width) return true;
+    for (std::uint64_t index = 0; index < counted.count; ++index) {
+      if (readBigEndian(bytes_ + counted.position + index * width, width) == 0) return true;
+    }
+    return false;
+  }
+
+  // None when the object is malformed; a leaf has no references.
+  std::optional<References> referencesOf(std::uint64_t object) const {
+    std::uint64_t offset = readBigEndian(bytes_ + offsetTable_ + object * offsetSize_, offsetSize_);
+    if (offset < binaryMagic.size() || offset >= offsetTable_) return std::nullopt;
+    unsigned type = bytes_[offset] >> 4;
+    bool isDictionary = type == 0xD;
+    bool isContainer = type == 0xA || type == 0xC || isDictionary;
+    if (!isContainer && type != 0x5 && type != 0x6) return References{};
+    auto counted = countOf(offset);
+    if (!counted || isStringWithNul(type, *counted)) return std::nullopt;
+    if (!isContainer) return References{};
+    auto [count, position] = *counted;
     std::uint64_t room = (offsetTable_ - position) / referenceSize_;
     if (count > (isDictionary ? room / 2 : room)) return std::nullopt;  // keys and values are references
     return References{true, position, isDictionary ? 2 * count : count};
@@ -482,7 +522,8 @@ std::optional<Value> parseInput(std::string_view input) {
     if (!BinaryShape(input).isAcceptable()) return std::nullopt;
     plist_from_bin(input.data(), length, &root);
   } else {
-    if (xmlNestsDeeperThan(input, Value::maxNestingDepth + xmlElementsAroundContainers)) return std::nullopt;
+    if (xmlHoldsNul(input) || xmlNestsDeeperThan(input, Value::maxNestingDepth + xmlElementsAroundContainers))
+      return std::nullopt;
     plist_from_xml(input.data(), length, &root);
   }
   PlistPtr ownedRoot(root);

@@ -86,14 +86,44 @@ struct SocketAppleSMC::PowerState {
   bool inflow = false;
 };
 
+namespace {
+
+// One user client's socket. A call that got no answer ends it: a late answer would otherwise be
+// taken for the next call's, for the life of the connection. The next call opens a fresh one.
+struct SMCChannel {
+  int fd = -1;  // -1 once a call got no answer
+  std::uint32_t type = 0;
+};
+
+// A socket of the SMC, opened for the user-client type; -1 when powersim cannot be reached, with
+// the SMC's own answer in `result` when it refused.
+int openSMCSocket(std::uint32_t type, IOReturn& result) {
+  result = kIOReturnNotResponding;
+  int fd = connectTo(wire::appleSMCPath);
+  if (fd < 0) return -1;
+  std::vector<std::uint8_t> request{static_cast<std::uint8_t>(wire::openRequest)};
+  appendU32(request, type);
+  auto answer = returnOf(exchangePacket(fd, request));
+  result = answer.value_or(kIOReturnNotResponding);
+  if (!answer || *answer != kIOReturnSuccess) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 struct SocketAppleSMC::Connections {
   std::mutex mutex;
-  std::map<io_connect_t, int> smc;
+  std::map<io_connect_t, SMCChannel> smc;
   int power = -1;
   bool inflowDisabled = false;
 
   ~Connections() {
-    for (const auto& [connection, fd] : smc) ::close(fd);
+    for (const auto& [connection, channel] : smc) {
+      if (channel.fd >= 0) ::close(channel.fd);
+    }
     if (power >= 0) ::close(power);
   }
 
@@ -141,17 +171,11 @@ SocketAppleSMC::~SocketAppleSMC() = default;
 bool SocketAppleSMC::isAvailable() const { return socketExists(Root::map(wire::appleSMCPath)); }
 
 IOReturn SocketAppleSMC::open(io_connect_t connection, std::uint32_t type) {
-  int fd = connectTo(wire::appleSMCPath);
-  if (fd < 0) return kIOReturnNotResponding;
-  std::vector<std::uint8_t> request{static_cast<std::uint8_t>(wire::openRequest)};
-  appendU32(request, type);
-  auto result = returnOf(exchangePacket(fd, request));
-  if (!result || *result != kIOReturnSuccess) {
-    ::close(fd);
-    return result.value_or(kIOReturnNotResponding);
-  }
+  IOReturn result = kIOReturnSuccess;
+  int fd = openSMCSocket(type, result);
+  if (fd < 0) return result;
   std::lock_guard lock(connections_->mutex);
-  connections_->smc[connection] = fd;
+  connections_->smc[connection] = SMCChannel{fd, type};
   return kIOReturnSuccess;
 }
 
@@ -168,7 +192,15 @@ IOReturn SocketAppleSMC::call(io_connect_t connection, std::uint32_t selector, s
     std::lock_guard lock(connections_->mutex);
     auto found = connections_->smc.find(connection);
     if (found == connections_->smc.end()) return kIOReturnNotOpen;
-    answer = exchangePacket(found->second, request);
+    SMCChannel& channel = found->second;
+    IOReturn reopened = kIOReturnSuccess;
+    if (channel.fd < 0) channel.fd = openSMCSocket(channel.type, reopened);
+    if (channel.fd < 0) return reopened;
+    answer = exchangePacket(channel.fd, request);
+    if (!answer) {
+      ::close(channel.fd);
+      channel.fd = -1;
+    }
   }
   auto result = returnOf(answer);
   if (!result) return kIOReturnNotResponding;
@@ -185,9 +217,11 @@ IOReturn SocketAppleSMC::close(io_connect_t connection) {
     std::lock_guard lock(connections_->mutex);
     auto found = connections_->smc.find(connection);
     if (found == connections_->smc.end()) return kIOReturnNotOpen;
-    fd = found->second;
+    fd = found->second.fd;
     connections_->smc.erase(found);
   }
+  // Already ended by a call that got no answer.
+  if (fd < 0) return kIOReturnSuccess;
   auto result = returnOf(exchangePacket(fd, {static_cast<std::uint8_t>(wire::closeRequest)}));
   ::close(fd);
   return result.value_or(kIOReturnSuccess);

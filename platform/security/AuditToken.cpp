@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/security/LibraryValidation.h"
+
 namespace platform {
 
 namespace {
@@ -77,8 +79,16 @@ std::optional<std::pair<uid_t, gid_t>> effectiveIds(pid_t pid) {
 
 }  // namespace
 
-AuditToken::AuditToken(UniqueFd pidfd, pid_t pid, uid_t uid, gid_t gid)
-    : pidfd_(std::move(pidfd)), pid_(pid), uid_(uid), gid_(gid) {}
+AuditToken::AuditToken(UniqueFd pidfd, pid_t pid, uid_t uid, gid_t gid, ProgramImage image)
+    : pidfd_(std::move(pidfd)), pid_(pid), uid_(uid), gid_(gid), image_(image) {}
+
+std::shared_ptr<const AuditToken> AuditToken::pinned(UniqueFd pidfd, pid_t pid, uid_t uid, gid_t gid) {
+  auto image = ProgramImage::of(pid);
+  if (!image) return nullptr;
+  std::shared_ptr<const AuditToken> token(new AuditToken(std::move(pidfd), pid, uid, gid, *image));
+  if (!token->isAlive()) return nullptr;
+  return token;
+}
 
 std::shared_ptr<const AuditToken> AuditToken::forPeerOf(int socketFd) {
   ucred credentials{};
@@ -86,10 +96,7 @@ std::shared_ptr<const AuditToken> AuditToken::forPeerOf(int socketFd) {
   if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.pid <= 0) return nullptr;
   UniqueFd pidfd = peerPidfd(socketFd, credentials.pid);
   if (!pidfd.isOpen() || pidOf(pidfd.get()) != credentials.pid) return nullptr;
-  std::shared_ptr<const AuditToken> token(
-      new AuditToken(std::move(pidfd), credentials.pid, credentials.uid, credentials.gid));
-  if (!token->isAlive()) return nullptr;
-  return token;
+  return pinned(std::move(pidfd), credentials.pid, credentials.uid, credentials.gid);
 }
 
 std::shared_ptr<const AuditToken> AuditToken::forProcess(pid_t pid) {
@@ -98,10 +105,7 @@ std::shared_ptr<const AuditToken> AuditToken::forProcess(pid_t pid) {
   if (!pidfd.isOpen()) return nullptr;
   auto ids = effectiveIds(pid);
   if (!ids) return nullptr;
-  std::shared_ptr<const AuditToken> token(new AuditToken(std::move(pidfd), pid, ids->first, ids->second));
-  // Read before this check, the ids belong to the pinned process.
-  if (!token->isAlive()) return nullptr;
-  return token;
+  return pinned(std::move(pidfd), pid, ids->first, ids->second);
 }
 
 bool AuditToken::isAlive() const {
@@ -110,13 +114,20 @@ bool AuditToken::isAlive() const {
   return errno == EPERM;
 }
 
+bool AuditToken::runsPinnedProgram() const {
+  return isAlive() && ProgramImage::of(pid_) == image_ && LibraryValidation::holds(pid_, image_) && isAlive();
+}
+
 std::optional<AuditToken::Executable> AuditToken::openExecutable() const {
   const std::string link = procPath(pid_, "exe");
-  UniqueFd file(open(link.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(open(link.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   auto path = file.isOpen() ? readLink(link) : std::nullopt;
+  struct stat opened {};
   // Looked at after the reads: while the pinned process still runs, its pid names nobody else, so
   // what was read belongs to it.
-  if (!path || !isAlive() || !sameFile(file.get(), *path)) return std::nullopt;
+  if (!path || fstat(file.get(), &opened) != 0 || opened.st_dev != image_.device || opened.st_ino != image_.inode ||
+      ProgramImage::of(pid_) != image_ || !isAlive() || !sameFile(file.get(), *path))
+    return std::nullopt;
   return Executable{std::move(file), std::move(*path)};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Who is on the other end of a socket, as the kernel says, never as the peer says: the process
 // that made the connection, its user and group from SO_PEERCRED, pinned by a pidfd so that a
-// process that has ended, and any later process that reuses its number, never counts as the peer.
+// process that has ended, and any later process that reuses its number, never counts as the peer,
+// and the program it ran when pinned (ProgramImage.h), so that it stops counting once it execs.
 
 #include <sys/types.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/security/ProgramImage.h"
 #include "platform/security/UniqueFd.h"
 
 namespace platform {
@@ -29,10 +31,16 @@ class AuditToken {
 
   // Whether the pinned process is still running.
   bool isAlive() const;
+  // The program it ran when pinned.
+  const ProgramImage& image() const { return image_; }
+  // Whether it still runs that program, and only the code that program was signed with: no exec
+  // since it was pinned, nobody tracing it, no foreign executable code (LibraryValidation.h).
+  bool runsPinnedProgram() const;
 
   // The file the pinned process runs, open for reading (its bytes are the ones executed, whatever
   // has happened to its path since), with the path it was started from. None once the process has
-  // gone, or when the file now at that path is not the one it runs (replaced or deleted).
+  // gone or runs another program than when pinned, or when the file now at that path is not the one
+  // it runs (replaced or deleted).
   struct Executable {
     UniqueFd file;
     std::string path;
@@ -42,12 +50,15 @@ class AuditToken {
   std::optional<std::string> executablePath() const;
 
  private:
-  AuditToken(UniqueFd pidfd, pid_t pid, uid_t uid, gid_t gid);
+  AuditToken(UniqueFd pidfd, pid_t pid, uid_t uid, gid_t gid, ProgramImage image);
+  // Made and checked to be alive once the pidfd pins the process: what was read belongs to it.
+  static std::shared_ptr<const AuditToken> pinned(UniqueFd pidfd, pid_t pid, uid_t uid, gid_t gid);
 
   UniqueFd pidfd_;
   pid_t pid_;
   uid_t uid_;
   gid_t gid_;
+  ProgramImage image_;
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include "platform/security/Sha256.h"
 #include "platform/security/UniqueFd.h"
@@ -21,7 +23,9 @@ constexpr off_t maxSignatureSize = 1024 * 1024;
 constexpr std::size_t maxChainLength = 16;
 
 std::variant<Bytes, OSStatus> readSignatureFile(const std::string& path) {
-  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Whoever may write beside the executable may put a link or a FIFO there: neither is followed nor
+  // waited on.
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd.isOpen()) return errno == ENOENT || errno == ENOTDIR ? errSecCSUnsigned : errSecCSSignatureFailed;
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxSignatureSize)
@@ -119,6 +123,46 @@ X509* issuerAmong(X509* subject, const std::vector<X509*>& candidates) {
   return nullptr;
 }
 
+// An executable bigger than this is not hashed: no check may take minutes over one file.
+constexpr off_t maxExecutableSize = off_t{1} << 30;
+// Digests kept of executables already hashed, at most.
+constexpr std::size_t maxKnownDigests = 64;
+
+// A file as it stands: any write changes its modification and change times.
+struct FileVersion {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  std::int64_t modified;
+  std::int64_t changed;
+  auto operator<=>(const FileVersion&) const = default;
+};
+
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
+// The SHA-256 of the regular file open at `fd`, remembered by the file's version: a peer that
+// connects again and again costs one hashing.
+std::optional<Bytes> executableDigest(int fd) {
+  static std::mutex mutex;
+  static std::map<FileVersion, Bytes> known;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxExecutableSize) return std::nullopt;
+  const FileVersion version{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
+                            nanoseconds(status.st_ctim)};
+  {
+    std::lock_guard lock(mutex);
+    if (auto found = known.find(version); found != known.end()) return found->second;
+  }
+  auto digest = sha256OfFile(fd);
+  struct stat after {};
+  // Changed while it was read: the digest is of no version in particular.
+  if (!digest || fstat(fd, &after) != 0 || nanoseconds(after.st_ctim) != version.changed) return std::nullopt;
+  std::lock_guard lock(mutex);
+  if (known.size() >= maxKnownDigests) known.clear();
+  known.emplace(version, *digest);
+  return digest;
+}
+
 }  // namespace
 
 CodeSignature::CodeSignature(CodeDirectory directory, Bytes directoryHash, std::size_t directorySize, std::size_t size,
@@ -149,7 +193,7 @@ std::variant<CodeSignature, OSStatus> CodeSignature::readForExecutable(const std
 }
 
 bool CodeSignature::matchesExecutable(int fd) const {
-  auto digest = sha256OfFile(fd);
+  auto digest = executableDigest(fd);
   return digest && *digest == directory_.digest;
 }
 

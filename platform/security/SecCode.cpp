@@ -25,7 +25,7 @@ OSStatus SecCodeCopyGuestWithAttributes(const SecGuestAttributes& attributes, Se
 
 OSStatus SecCodeCheckValidity(const SecCodeRef& code, const SecRequirementRef& requirement) {
   if (!code) return errSecParam;
-  if (!code->auditToken().isAlive()) return errSecCSNoSuchCode;
+  if (!code->auditToken().runsPinnedProgram()) return errSecCSNoSuchCode;
   auto read = CodeSignature::readForExecutable(code->executablePath());
   if (auto* status = std::get_if<OSStatus>(&read)) return *status;
   const auto& signature = std::get<CodeSignature>(read);
@@ -34,7 +34,7 @@ OSStatus SecCodeCheckValidity(const SecCodeRef& code, const SecRequirementRef& r
   if (!signature.isTrusted(anchors)) return errSecCSSignatureNotVerifiable;
   SigningFacts facts{true, signature.codeDirectory().identifier, signature.leafOrganizationalUnits()};
   if (requirement && !requirement->isSatisfiedBy(facts)) return errSecCSReqFailed;
-  return code->auditToken().isAlive() ? errSecSuccess : errSecCSNoSuchCode;
+  return code->auditToken().runsPinnedProgram() ? errSecSuccess : errSecCSNoSuchCode;
 }
 
 }  // namespace platform

@@ -42,7 +42,8 @@ OSStatus SecRequirementCreateWithString(std::string_view text, SecRequirementRef
 // file at its path.
 OSStatus SecCodeCopyGuestWithAttributes(const SecGuestAttributes& attributes, SecCodeRef& guest);
 
-// Valid: the process still runs; the signature beside its executable is sound; the bytes it
+// Valid: the process still runs the program it ran when its token was pinned, with no foreign
+// code and nobody tracing it (AuditToken::runsPinnedProgram); the signature beside its executable is sound; the bytes it
 // actually executes (read through the guest's open file, never through the path) are the signed
 // ones; the chain leads to an installed trust anchor; and `requirement`, when there is one, holds.
 OSStatus SecCodeCheckValidity(const SecCodeRef& code, const SecRequirementRef& requirement);

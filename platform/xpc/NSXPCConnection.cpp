@@ -1,6 +1,8 @@
 #include "platform/xpc/NSXPCConnection.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +14,33 @@ namespace platform {
 namespace {
 
 thread_local NSXPCConnection* runningConnection = nullptr;
+
+// How long a client waits for the server to admit it.
+constexpr std::chrono::seconds readyTimeout{20};
+// Packets read from one connection and not yet handled, at most.
+constexpr int maxWaitingPackets = 4;
+
+// The packets a connection's reader has handed to its queue and the queue has not handled yet.
+class Backlog {
+ public:
+  void waitForRoom() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return waiting_ < maxWaitingPackets; });
+    ++waiting_;
+  }
+  void handled() {
+    {
+      std::lock_guard lock(mutex_);
+      --waiting_;
+    }
+    room_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable room_;
+  int waiting_ = 0;
+};
 
 // While it lives, currentConnection() is `connection` on this thread.
 class CurrentConnectionScope {
@@ -98,6 +127,10 @@ void NSXPCConnection::resume() {
     NSLog("NSXPCConnection: a connection must be held in a std::shared_ptr to be resumed");
     return;
   }
+  if (!isClient_ && !admit()) {
+    closeRefused();
+    return;
+  }
   std::shared_ptr<XPCSocket> socket;
   {
     std::lock_guard lock(mutex_);
@@ -108,7 +141,7 @@ void NSXPCConnection::resume() {
   }
   if (!isClient_) {
     startReading(std::move(socket));
-  } else if (!connectedSocket()) {
+  } else if (XPCError whyNot{}; !connectedSocket(whyNot) && whyNot == XPCError::ConnectionInvalid) {
     invalidate();
   }
 }
@@ -140,21 +173,59 @@ std::shared_ptr<const AuditToken> NSXPCConnection::auditToken() const {
 }
 
 // A client's socket, connecting again after an interruption; null when nobody serves the name or
-// the connection is over.
-std::shared_ptr<XPCSocket> NSXPCConnection::connectedSocket() {
+// the connection is over (`whyNot` is ConnectionInvalid then), or when the server refused this
+// client (ConnectionInterrupted: as far as the client can tell, the server went away).
+std::shared_ptr<XPCSocket> NSXPCConnection::connectedSocket(XPCError& whyNot) {
   std::lock_guard connecting(connectMutex_);
+  whyNot = XPCError::ConnectionInvalid;
   {
     std::lock_guard lock(mutex_);
     if (state_ == State::Active) return socket_;
     if (state_ != State::Interrupted) return nullptr;
   }
   auto socket = connectToService(serviceName_);
-  return socket && attach(socket) ? socket : nullptr;
+  auto peer = socket ? AuditToken::forPeerOf(socket->fd()) : nullptr;
+  if (!peer) return nullptr;
+  if (!awaitReady(*socket)) {
+    whyNot = XPCError::ConnectionInterrupted;
+    Handler handler;
+    {
+      std::lock_guard lock(mutex_);
+      handler = interruptionHandler_;
+    }
+    if (handler) queue_->async(handler);
+    return nullptr;
+  }
+  return attach(socket, std::move(peer)) ? socket : nullptr;
 }
 
-bool NSXPCConnection::attach(std::shared_ptr<XPCSocket> socket) {
-  auto peer = AuditToken::forPeerOf(socket->fd());
-  if (!peer) return false;
+// The server's side of admission: the client sends nothing before it has read `ready`, so a packet
+// already waiting was sent before the peer was checked, maybe by another program than the one
+// checked, and the peer must still be that program now.
+bool NSXPCConnection::admit() {
+  std::shared_ptr<XPCSocket> socket;
+  std::shared_ptr<const AuditToken> peer;
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Suspended) return true;
+    socket = socket_;
+    peer = peer_;
+  }
+  auto ready = XPCMessage::ready().encode();
+  return socket && peer && !socket->hasWaitingInput() && peer->runsPinnedProgram() && ready &&
+         socket->sendWithoutWaiting(*ready);
+}
+
+// The client's side: nothing is sent before the server's `ready`.
+bool NSXPCConnection::awaitReady(const XPCSocket& socket) {
+  if (!socket.waitForInput(readyTimeout)) return false;
+  auto received = socket.receive(XPCMessage::maxSize);
+  if (received.kind != XPCSocket::Received::Kind::Packet) return false;
+  auto message = XPCMessage::decode(received.bytes);
+  return message && message->type == XPCMessage::Type::Ready;
+}
+
+bool NSXPCConnection::attach(std::shared_ptr<XPCSocket> socket, std::shared_ptr<const AuditToken> peer) {
   {
     std::lock_guard lock(mutex_);
     if (state_ != State::Interrupted) return false;
@@ -168,14 +239,18 @@ bool NSXPCConnection::attach(std::shared_ptr<XPCSocket> socket) {
 
 void NSXPCConnection::startReading(std::shared_ptr<XPCSocket> socket) {
   std::weak_ptr<NSXPCConnection> weak = self();
+  auto backlog = std::make_shared<Backlog>();
   // The reader only hands packets to the queue; it never holds the connection itself, so the
-  // connection's end never waits for it.
-  auto read = [socket, weak, queue = queue_] {
+  // connection's end never waits for it. While a few packets wait there it reads no more: a peer
+  // that sends without end fills its own socket, not the process's memory.
+  auto read = [socket, weak, queue = queue_, backlog] {
     for (;;) {
+      backlog->waitForRoom();
       auto received = socket->receive(XPCMessage::maxSize);
       const bool ended = received.kind != XPCSocket::Received::Kind::Packet;
-      queue->async([weak, socket, received = std::move(received)]() mutable {
+      queue->async([weak, socket, backlog, received = std::move(received)]() mutable {
         if (auto connection = weak.lock()) connection->handle(socket, std::move(received));
+        backlog->handled();
       });
       if (ended) return;
     }
@@ -189,20 +264,23 @@ void NSXPCConnection::startReading(std::shared_ptr<XPCSocket> socket) {
 }
 
 void NSXPCConnection::handle(const std::shared_ptr<XPCSocket>& socket, XPCSocket::Received received) {
-  pid_t peerPid = 0;
+  std::shared_ptr<const AuditToken> peer;
   {
     std::lock_guard lock(mutex_);
     if (state_ != State::Active || socket_ != socket) return;
-    peerPid = peer_->pid();
+    peer = peer_;
   }
   using Kind = XPCSocket::Received::Kind;
   if (received.kind == Kind::End || received.kind == Kind::Failed) {
     isClient_ ? interrupt(socket) : invalidateNow();
     return;
   }
-  auto message =
-      received.kind == Kind::Packet && received.sender == peerPid ? XPCMessage::decode(received.bytes) : std::nullopt;
-  if (!message) {
+  // A server serves only the program it admitted: not one it has exec'd into since, nor one that
+  // has taken in foreign code.
+  const bool fromPeer = received.kind == Kind::Packet && received.sender == peer->pid() &&
+                        (isClient_ || peer->runsPinnedProgram());
+  auto message = fromPeer ? XPCMessage::decode(received.bytes) : std::nullopt;
+  if (!message || message->type == XPCMessage::Type::Ready) {
     invalidateNow();
   } else if (message->type == XPCMessage::Type::Call) {
     handleCall(socket, std::move(*message));
@@ -247,7 +325,9 @@ void NSXPCConnection::sendReply(const std::shared_ptr<XPCSocket>& socket, const 
   }
   auto packet = matches(kinds, reply.arguments) ? reply.encode() : std::nullopt;
   // A reply that cannot go out would leave the caller waiting for ever: end the connection instead.
-  if (!packet || !socket->send(*packet)) invalidate();
+  // Nor does it wait for a peer that leaves its replies unread: that would hold a thread of the
+  // pool, and enough such peers would hold them all.
+  if (!packet || !socket->sendWithoutWaiting(*packet)) invalidate();
 }
 
 void NSXPCConnection::handleReply(XPCMessage message) {
@@ -282,8 +362,9 @@ void NSXPCConnection::sendCall(const std::string& selector, Value::Array argumen
       replyKinds = method->replyKinds;
     }
   }
-  auto socket = connectedSocket();
-  if (!socket) return fail(error, XPCError::ConnectionInvalid);
+  XPCError whyNot{};
+  auto socket = connectedSocket(whyNot);
+  if (!socket) return fail(error, whyNot);
   std::int64_t seq = 0;
   std::optional<Bytes> packet;
   {
@@ -353,6 +434,7 @@ void NSXPCConnection::closeRefused() {
   state_ = State::Invalid;
   if (socket_) socket_->shutdown();
   socket_.reset();
+  peer_.reset();
   interruptionHandler_ = nullptr;
   invalidationHandler_ = nullptr;
   exportedObject_.reset();

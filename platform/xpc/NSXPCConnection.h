@@ -91,7 +91,9 @@ class NSXPCConnection : public Object {
   NSXPCConnection(std::shared_ptr<XPCSocket> socket, std::shared_ptr<const AuditToken> peer);
 
   std::shared_ptr<NSXPCConnection> self();
-  bool attach(std::shared_ptr<XPCSocket> socket);
+  bool admit();
+  static bool awaitReady(const XPCSocket& socket);
+  bool attach(std::shared_ptr<XPCSocket> socket, std::shared_ptr<const AuditToken> peer);
   void startReading(std::shared_ptr<XPCSocket> socket);
   void handle(const std::shared_ptr<XPCSocket>& socket, XPCSocket::Received received);
   void handleCall(const std::shared_ptr<XPCSocket>& socket, XPCMessage message);
@@ -101,7 +103,7 @@ class NSXPCConnection : public Object {
   void sendReply(const std::shared_ptr<XPCSocket>& socket, const XPCMessage& reply,
                  const std::vector<XPCArgumentKind>& kinds);
   void sendCall(const std::string& selector, Value::Array arguments, ReplyHandler reply, ErrorHandler error);
-  std::shared_ptr<XPCSocket> connectedSocket();
+  std::shared_ptr<XPCSocket> connectedSocket(XPCError& whyNot);
   void fail(const ErrorHandler& handler, XPCError error) const;
   void failAll(std::map<std::int64_t, PendingCall> pending, XPCError error) const;
   void interrupt(const std::shared_ptr<XPCSocket>& socket);

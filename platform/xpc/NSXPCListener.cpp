@@ -6,9 +6,7 @@
 
 namespace platform {
 
-NSXPCListener::NSXPCListener(std::string machServiceName)
-    : machServiceName_(std::move(machServiceName)),
-      queue_(DispatchQueue::makeSerial("com.apple.NSXPCListener." + machServiceName_)) {}
+NSXPCListener::NSXPCListener(std::string machServiceName) : machServiceName_(std::move(machServiceName)) {}
 
 NSXPCListener::~NSXPCListener() { invalidate(); }
 
@@ -33,8 +31,7 @@ bool NSXPCListener::resume() {
     NSLog("NSXPCListener: cannot listen for \"" + machServiceName_ + "\": " + error);
     return false;
   }
-  acceptor_ =
-      std::thread([weak, listening = socket_.get(), queue = queue_] { acceptConnections(*listening, weak, queue); });
+  acceptor_ = std::thread([weak, listening = socket_.get()] { acceptConnections(*listening, weak); });
   return true;
 }
 
@@ -48,35 +45,36 @@ void NSXPCListener::invalidate() {
     socket = std::move(socket_);
     acceptor = std::move(acceptor_);
   }
-  // The acceptor never waits for the listener's queue or lock, so this join cannot deadlock, even
-  // on that queue.
+  // The acceptor never waits for a queue or the listener's lock, so this join cannot deadlock, even
+  // on a connection's queue.
   if (acceptor.joinable()) acceptor.join();
 }
 
 // On the acceptor thread, which holds nothing of the listener: it reaches the listener only through
-// its queue. The listening socket outlives the thread: invalidate() joins it before letting the
-// socket go.
-void NSXPCListener::acceptConnections(XPCListeningSocket& listening, const std::weak_ptr<NSXPCListener>& weak,
-                                      const std::shared_ptr<DispatchQueue>& queue) {
+// the new connection's queue. The listening socket outlives the thread: invalidate() joins it
+// before letting the socket go.
+void NSXPCListener::acceptConnections(XPCListeningSocket& listening, const std::weak_ptr<NSXPCListener>& weak) {
   while (auto accepted = listening.accept()) {
     auto socket = std::make_shared<XPCSocket>(std::move(*accepted));
     // A peer that has already gone cannot be pinned and is not offered.
     auto peer = AuditToken::forPeerOf(socket->fd());
     if (!peer) continue;
-    queue->async([weak, socket = std::move(socket), peer = std::move(peer)]() mutable {
-      if (auto listener = weak.lock()) listener->offer(std::move(socket), std::move(peer));
+    std::shared_ptr<NSXPCConnection> connection(new NSXPCConnection(std::move(socket), std::move(peer)));
+    // Offered on the connection's own queue: checking one peer, which reads its executable, never
+    // holds up the offers of the others.
+    connection->queue_->async([weak, connection] {
+      if (auto listener = weak.lock()) listener->offer(connection);
     });
   }
 }
 
-void NSXPCListener::offer(std::shared_ptr<XPCSocket> socket, std::shared_ptr<const AuditToken> peer) {
+void NSXPCListener::offer(const std::shared_ptr<NSXPCConnection>& connection) {
   std::shared_ptr<NSXPCListenerDelegate> delegate;
   {
     std::lock_guard lock(mutex_);
     if (invalidated_) return;
     delegate = delegate_.lock();
   }
-  std::shared_ptr<NSXPCConnection> connection(new NSXPCConnection(std::move(socket), std::move(peer)));
   if (!delegate || !delegate->listenerShouldAcceptNewConnection(*this, connection)) connection->closeRefused();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // NSXPCListener: the listener of a Mach service, at the service's socket (MachServicePath.h). Each
-// connection that comes is offered to the delegate, on the listener's own serial queue; a delegate
+// connection that comes is offered to the delegate, on that connection's own serial queue, so that
+// a slow check of one peer holds up no other; a delegate
 // that accepts it configures it, resumes it and returns true. A refused connection (or any, while
 // there is no delegate) is closed at once, and none of its handlers ever runs.
 //
@@ -47,12 +48,10 @@ class NSXPCListener : public Object {
   void invalidate();
 
  private:
-  static void acceptConnections(XPCListeningSocket& listening, const std::weak_ptr<NSXPCListener>& weak,
-                                const std::shared_ptr<DispatchQueue>& queue);
-  void offer(std::shared_ptr<XPCSocket> socket, std::shared_ptr<const AuditToken> peer);
+  static void acceptConnections(XPCListeningSocket& listening, const std::weak_ptr<NSXPCListener>& weak);
+  void offer(const std::shared_ptr<NSXPCConnection>& connection);
 
   const std::string machServiceName_;
-  const std::shared_ptr<DispatchQueue> queue_;
   std::mutex mutex_;
   std::weak_ptr<NSXPCListenerDelegate> delegate_;
   std::unique_ptr<XPCListeningSocket> socket_;

@@ -23,6 +23,8 @@ std::optional<std::int64_t> sequenceNumber(const Value* value) {
 
 }  // namespace
 
+XPCMessage XPCMessage::ready() { return {Type::Ready, 0, "", {}}; }
+
 XPCMessage XPCMessage::call(std::int64_t seq, std::string selector, Value::Array arguments) {
   return {Type::Call, seq, std::move(selector), std::move(arguments)};
 }
@@ -33,8 +35,11 @@ XPCMessage XPCMessage::reply(std::int64_t seq, Value::Array arguments) {
 
 std::optional<Bytes> XPCMessage::encode() const {
   if (seq < 0 || (type == Type::Call && selector.empty())) return std::nullopt;
-  Value::Dict packet{{"type", type == Type::Call ? "call" : "reply"}, {"seq", seq}, {"arguments", arguments}};
-  if (type == Type::Call) packet.emplace("selector", selector);
+  Value::Dict packet{{"type", "ready"}};
+  if (type != Type::Ready) {
+    packet = {{"type", type == Type::Call ? "call" : "reply"}, {"seq", seq}, {"arguments", arguments}};
+    if (type == Type::Call) packet.emplace("selector", selector);
+  }
   auto bytes = PropertyList::serialize(Value(std::move(packet)), PropertyList::Format::Binary);
   if (!bytes || bytes->size() > maxSize) return std::nullopt;
   return bytes;
@@ -46,6 +51,7 @@ std::optional<XPCMessage> XPCMessage::decode(const Bytes& packet) {
   const Value::Dict* entries = value ? value->dict() : nullptr;
   if (!entries) return std::nullopt;
   const Value* type = value->find("type");
+  if (type && type->string() && *type->string() == "ready" && entries->size() == 1) return ready();
   const Value* arguments = value->find("arguments");
   auto seq = sequenceNumber(value->find("seq"));
   if (!type || !type->string() || !arguments || !arguments->array() || !seq) return std::nullopt;

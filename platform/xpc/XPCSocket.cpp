@@ -1,5 +1,6 @@
 #include "platform/xpc/XPCSocket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -32,6 +33,14 @@ std::optional<pid_t> senderOf(msghdr& message) {
   return std::nullopt;
 }
 
+bool sendPacket(int fd, const Bytes& packet, int flags) {
+  for (;;) {
+    ssize_t sent = ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL | flags);
+    if (sent >= 0) return static_cast<std::size_t>(sent) == packet.size();
+    if (errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<XPCSocket> XPCSocket::connect(const std::string& hostPath) {
@@ -47,13 +56,9 @@ std::shared_ptr<XPCSocket> XPCSocket::connect(const std::string& hostPath) {
 
 XPCSocket::XPCSocket(UniqueFd fd) : fd_(std::move(fd)) { prepare(fd_.get()); }
 
-bool XPCSocket::send(const Bytes& packet) const {
-  for (;;) {
-    ssize_t sent = ::send(fd_.get(), packet.data(), packet.size(), MSG_NOSIGNAL);
-    if (sent >= 0) return static_cast<std::size_t>(sent) == packet.size();
-    if (errno != EINTR) return false;
-  }
-}
+bool XPCSocket::send(const Bytes& packet) const { return sendPacket(fd_.get(), packet, 0); }
+
+bool XPCSocket::sendWithoutWaiting(const Bytes& packet) const { return sendPacket(fd_.get(), packet, MSG_DONTWAIT); }
 
 XPCSocket::Received XPCSocket::receive(std::size_t maxSize) const {
   Bytes buffer(maxSize);
@@ -74,8 +79,18 @@ XPCSocket::Received XPCSocket::receive(std::size_t maxSize) const {
     if (static_cast<std::size_t>(length) > maxSize) return {Received::Kind::Oversized, {}, 0};
     auto sender = senderOf(message);
     if (!sender || (message.msg_flags & MSG_CTRUNC)) return {Received::Kind::Failed, {}, 0};
-    buffer.resize(static_cast<std::size_t>(length));
-    return {Received::Kind::Packet, std::move(buffer), *sender};
+    // Kept for as long as the packet waits to be handled: no bigger than the packet.
+    Bytes packet(buffer.begin(), buffer.begin() + length);
+    return {Received::Kind::Packet, std::move(packet), *sender};
+  }
+}
+
+bool XPCSocket::waitForInput(std::chrono::milliseconds timeout) const {
+  pollfd waiting{fd_.get(), POLLIN, 0};
+  for (;;) {
+    int ready = ::poll(&waiting, 1, static_cast<int>(timeout.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ class XPCSocket {
   // Sends one packet whole, or nothing. Blocks while the peer's queue is full, for some seconds at
   // most; false when the packet could not be sent (the peer has gone, or stopped reading).
   bool send(const Bytes& packet) const;
+  // The same without waiting: false at once when the peer's queue is full.
+  bool sendWithoutWaiting(const Bytes& packet) const;
 
   struct Received {
     enum class Kind {
@@ -38,6 +41,11 @@ class XPCSocket {
   };
   // Blocks until a packet of at most `maxSize` bytes, the end, or a failure.
   Received receive(std::size_t maxSize) const;
+
+  // Whether a packet (or the end) is there to be received now.
+  bool hasWaitingInput() const { return waitForInput(std::chrono::milliseconds(0)); }
+  // Whether one comes within `timeout`.
+  bool waitForInput(std::chrono::milliseconds timeout) const;
 
   // Ends both directions: a receive() blocked on another thread returns End. The descriptor stays
   // open until the socket goes, so its number is never reused under a reader.

@@ -18,6 +18,11 @@ constexpr const char* interfaceName = "qv.platform.Workspace";
 std::unique_ptr<BusEvents> BusEvents::connectToSystemBus() {
   sd_bus* bus = nullptr;
   if (sd_bus_open_system(&bus) < 0) return nullptr;
+  // The workspace's monitor takes these signals only from the owner of this name.
+  if (sd_bus_request_name(bus, interfaceName, 0) < 0) {
+    sd_bus_flush_close_unref(bus);
+    return nullptr;
+  }
   return std::unique_ptr<BusEvents>(new BusEvents(bus));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/sim/SMCFault.h"
+#include "tools/powersim/ControlLine.h"
 
 namespace powersim {
 
@@ -30,7 +31,7 @@ const json* member(const json& object, const char* key) {
 }  // namespace
 
 std::string ControlRequests::answer(const std::string& line) {
-  json request = json::parse(line, nullptr, false);
+  json request = ControlLine::parse(line);
   if (request.is_discarded() || !request.is_object()) return failure("not a JSON object").dump();
   return handle(request).dump();
 }

@@ -36,19 +36,13 @@ std::vector<std::uint8_t> answerWith(platform::IOReturn result) {
   return answer;
 }
 
-bool sendPacket(int fd, const void* bytes, std::size_t size) {
-  return ::send(fd, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
-}
+// Answers a control client has not taken, at most: one that reads nothing is let go.
+constexpr std::size_t maximumOutgoing = 1024 * 1024;
 
-bool sendAll(int fd, const std::string& text) {
-  std::size_t sent = 0;
-  while (sent < text.size()) {
-    ssize_t written = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    sent += static_cast<std::size_t>(written);
-  }
-  return true;
+// Never waits: one client that does not read must not stop the simulated machine for the others. A
+// packet the peer's queue cannot take now ends that client.
+bool sendPacket(int fd, const void* bytes, std::size_t size) {
+  return ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(size);
 }
 
 }  // namespace
@@ -100,7 +94,9 @@ int Powersim::run(int signalFd) {
   for (;;) {
     std::vector<pollfd> watched{{signalFd, POLLIN, 0}};
     for (const auto& listener : listeners_) watched.push_back({listener.fd, POLLIN, 0});
-    for (const auto& [fd, client] : clients_) watched.push_back({fd, POLLIN, 0});
+    // A control client with answers still to take is not read from until it has taken them.
+    for (const auto& [fd, client] : clients_)
+      watched.push_back({fd, static_cast<short>(client.outgoing.empty() ? POLLIN : POLLOUT), 0});
     if (::poll(watched.data(), watched.size(), -1) < 0) {
       if (errno == EINTR) continue;
       return 1;
@@ -113,20 +109,23 @@ int Powersim::run(int signalFd) {
       if (watched[index].revents == 0) continue;
       int fd = watched[index].fd;
       auto client = clients_.find(fd);
-      if (client != clients_.end() && !serve(fd, client->second)) end(fd);
+      if (client == clients_.end()) continue;
+      const bool served = client->second.outgoing.empty() ? serve(fd, client->second) : flush(fd, client->second);
+      if (!served) end(fd);
     }
   }
 }
 
 void Powersim::accept(const Listener& listener) {
-  int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd >= 0) clients_[fd] = Client{listener.kind, false, {}};
+  int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd >= 0) clients_[fd] = Client{listener.kind, false, {}, {}};
 }
 
 bool Powersim::serve(int fd, Client& client) {
   if (client.kind == Kind::control) return serveControl(fd, client);
   std::vector<std::uint8_t> packet(wire::maximumPacket + 1);
   ssize_t received = ::recv(fd, packet.data(), packet.size(), MSG_TRUNC);
+  if (received < 0 && (errno == EAGAIN || errno == EINTR)) return true;
   if (received <= 0 || static_cast<std::size_t>(received) > wire::maximumPacket) return false;
   packet.resize(static_cast<std::size_t>(received));
   return client.kind == Kind::smc ? serveSMC(fd, client, packet) : servePower(fd, packet);
@@ -188,15 +187,27 @@ bool Powersim::servePower(int fd, const std::vector<std::uint8_t>& packet) {
 bool Powersim::serveControl(int fd, Client& client) {
   char buffer[4096];
   ssize_t received = ::recv(fd, buffer, sizeof(buffer), 0);
+  if (received < 0 && (errno == EAGAIN || errno == EINTR)) return true;
   if (received <= 0) return false;
   client.pending.append(buffer, static_cast<std::size_t>(received));
   std::size_t newline;
   while ((newline = client.pending.find('\n')) != std::string::npos) {
     std::string line = client.pending.substr(0, newline);
     client.pending.erase(0, newline + 1);
-    if (!sendAll(fd, control_.answer(line) + "\n")) return false;
+    client.outgoing += control_.answer(line) + "\n";
   }
-  return client.pending.size() <= maximumLine;
+  return client.pending.size() <= maximumLine && flush(fd, client);
+}
+
+bool Powersim::flush(int fd, Client& client) {
+  while (!client.outgoing.empty()) {
+    ssize_t written = ::send(fd, client.outgoing.data(), client.outgoing.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) break;
+    if (written <= 0) return false;
+    client.outgoing.erase(0, static_cast<std::size_t>(written));
+  }
+  return client.outgoing.size() <= maximumOutgoing;
 }
 
 void Powersim::end(int fd) {

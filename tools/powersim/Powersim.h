@@ -37,7 +37,8 @@ class Powersim {
   struct Client {
     Kind kind;
     bool smcOpen = false;
-    std::string pending;  // control: what has come of the current line
+    std::string pending;   // control: what has come of the current line
+    std::string outgoing;  // control: answers the client has not taken yet; nothing is read meanwhile
   };
 
   bool listenAt(Kind kind, const char* macPath, int type, std::string& error);
@@ -47,6 +48,8 @@ class Powersim {
   bool serveSMC(int fd, Client& client, const std::vector<std::uint8_t>& packet);
   bool servePower(int fd, const std::vector<std::uint8_t>& packet);
   bool serveControl(int fd, Client& client);
+  // Sends what the socket takes now of the client's outgoing answers; false when it failed.
+  static bool flush(int fd, Client& client);
   void end(int fd);
 
   std::shared_ptr<platform::sim::Machine> machine_;

@@ -198,9 +198,9 @@ TEST_F(UninstallTest, RestoresAtOnceAndRemovesTheFormerHelperHalfASecondLater) {
     advance(AppManager::actionDelay);
     EXPECT_EQ(recorded(), (std::vector<std::string>{
                               "notification",
-                              "rm -rf /Library/Application Support/Quorrin/Battery/Ostrapod.app",
-                              "launchctl unload /Library/LaunchDaemons/cn.quorrin.Ostrapod.plist",
-                              "rm -f /Library/LaunchDaemons/cn.quorrin.Ostrapod.plist",
+                              "rm -rf " + root_.host("/Library/Application Support/Quorrin/Battery/Ostrapod.app"),
+                              "launchctl unload " + root_.host("/Library/LaunchDaemons/cn.quorrin.Ostrapod.plist"),
+                              "rm -f " + root_.host("/Library/LaunchDaemons/cn.quorrin.Ostrapod.plist"),
                           }));
     auto said = lines();
     EXPECT_EQ(std::count(said.begin(), said.end(), "删除 Ostrapod.app 成功"), rmStatus == 0 ? 1 : 0);

@@ -12,59 +12,11 @@
 #include <fstream>
 
 #include "platform/foundation/PropertyList.h"
-#include "tests/support/Eventually.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/SigningChain.h"
-#include "tests/support/SimulatedMac.h"
-#include "tests/support/TemporaryRoot.h"
+#include "tests/helper/daemon/HelperDaemonTesting.h"
 
 namespace {
 
-using testsupport::ChildProcess;
-using testsupport::eventually;
-using testsupport::SimulatedMac;
-using namespace std::chrono_literals;
-
-// A bare executable: its Info.plist is the one embedded in it.
-constexpr const char* mainApplication = "/Applications/voltmere-app";
-// Charging held off by the SMC, and normal charging as the restore leaves it (an older Mac).
-constexpr const char* held = "02";
-constexpr const char* released = "00";
-
-class HelperDaemonTest : public ::testing::Test {
- protected:
-  // At the real pace the timer passes are 5 seconds apart, so a restore seen within a second came
-  // from the event, not from a pass.
-  explicit HelperDaemonTest(double timeScale = 1.0) : mac(root, {"--profile", "older", "--level", "70"}, timeScale) {
-    chain.installRoot();
-    mac.writeSettings("state=true maxLimitLevel=60 exceedLimitActionType=1");
-    mac.startHelper();
-  }
-
-  // The signed main application, running until it is stopped; started once the helper replied.
-  std::unique_ptr<ChildProcess> runMainApplication() {
-    auto app = std::make_unique<ChildProcess>(std::vector<std::string>{signedApp, "run"}, mac.environment(), true);
-    EXPECT_TRUE(eventually([&] { return app->output().find("started") != std::string::npos; }, 20s)) << app->output();
-    return app;
-  }
-
-  bool chargingIs(const char* bytes, std::chrono::milliseconds within) {
-    return eventually([&] { return mac.key("CH0B") == bytes; }, within);
-  }
-
-  bool normalChargingRestored() { return mac.key("CH0B") == released && mac.key("BCLM") == "64"; }
-
-  // Whether CH0B stays `bytes` for the whole `period`.
-  bool stays(const char* bytes, std::chrono::milliseconds period) {
-    return !eventually([&] { return mac.key("CH0B") != bytes; }, period);
-  }
-
-  testsupport::PrivateBus bus;
-  testsupport::TemporaryRoot root;
-  testsupport::SigningChain chain{root.hostPath() + "/chain"};
-  SimulatedMac mac;
-  std::string signedApp = mac.installApp(mainApplication, &chain);
-};
+using namespace helpertesting;
 
 TEST_F(HelperDaemonTest, TheSignedMainApplicationStartsControlAndTheLevelIsHeld) {
   auto app = runMainApplication();
@@ -143,6 +95,8 @@ TEST_F(HelperDaemonTest, TheMainApplicationsNotificationsCountOnlyFromTheMainApp
   ASSERT_TRUE(chargingIs(held, 2s));
   const std::string unsignedApp = mac.installApp("/Applications/Unsigned", nullptr);
   EXPECT_EQ(mac.runApp(unsignedApp, {"post", "uninstall-plugin"}).status, 0);
+  // A signed program that holds no connection of the helper may be anything once it has exec'd.
+  EXPECT_EQ(mac.runApp(signedApp, {"post", "uninstall-plugin"}).status, 0);
   EXPECT_TRUE(stays(held, 1000ms)) << "a spoofed UninstallPlugIn restored charging";
   // From the main application the same notification restores at once.
   app->send("post uninstall-plugin");
@@ -198,6 +152,62 @@ TEST_F(HelperUninstallRaceTest, AFailedUninstallLeavesTheControlStoppedUntilTheN
   startAboveTheLimit();
   app->send("start");
   EXPECT_TRUE(chargingIs(held, 5s));
+TEST_F(HelperDaemonTest, TheMainApplicationOfAnotherSimulatedMacDoesNotCount) {
+  const std::string otherRoot = root.hostPath() + "/another-mac";
+  std::filesystem::create_directories(otherRoot);
+  auto otherEnvironment = mac.environment();
+  for (auto& variable : otherEnvironment) {
+    if (variable.starts_with("QV_PLATFORM_ROOT=")) variable = "QV_PLATFORM_ROOT=" + otherRoot;
+  }
+  ChildProcess other({signedApp, "run"}, otherEnvironment, true);
+  ASSERT_TRUE(eventually([&] { return !other.output().empty(); }, 20s));
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  app->signal(SIGKILL);
+  ASSERT_TRUE(app->waitForExit(2s));
+  ASSERT_TRUE(chargingIs(released, 2s));
+  // The timer's next pass finds no main application of this Mac, and leaves charging restored.
+  EXPECT_TRUE(stays(released, 6s));
+}
+
+// The SMC refuses every write of CH0B until the fault is cleared.
+void failWritesOfCH0B(SimulatedMac& mac) {
+  EXPECT_TRUE(mac.request({{"cmd", "fault"}, {"key", "CH0B"}, {"op", "write"}, {"result", 132}}).contains("ok"));
+}
+
+void clearFaults(SimulatedMac& mac) { EXPECT_TRUE(mac.request({{"cmd", "fault"}, {"clear", true}}).contains("ok")); }
+
+TEST_F(HelperDaemonTest, ARestoreWhoseWriteFailedIsTriedAgainByTheLaterPasses) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  failWritesOfCH0B(mac);
+  app->signal(SIGKILL);
+  ASSERT_TRUE(app->waitForExit(2s));
+  EXPECT_TRUE(stays(held, 1000ms));
+  clearFaults(mac);
+  // The next timer pass finds the main application gone and restores again.
+  EXPECT_TRUE(eventually([&] { return normalChargingRestored(); }, 8s)) << mac.state().dump();
+}
+
+TEST_F(HelperDaemonTest, AnUninstallWhoseRestoreFailsAnswersFalseAndKeepsRunning) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  failWritesOfCH0B(mac);
+  EXPECT_EQ(mac.runApp(signedApp, {"uninstall"}).output, "uninstall false\n");
+  EXPECT_FALSE(mac.helper().waitForExit(500ms));
+  EXPECT_TRUE(std::filesystem::exists(root.host(SimulatedMac::helperPath)));
+  clearFaults(mac);
+  EXPECT_EQ(mac.runApp(signedApp, {"uninstall"}).output, "uninstall true\n");
+  EXPECT_EQ(mac.helper().waitForExit(10s), 0);
+  EXPECT_TRUE(normalChargingRestored());
+}
+
+TEST_F(HelperDaemonTest, ATerminationWhoseRestoreFailsEndsWithStatusOne) {
+  auto app = runMainApplication();
+  ASSERT_TRUE(chargingIs(held, 2s));
+  failWritesOfCH0B(mac);
+  mac.helper().signal(SIGTERM);
+  EXPECT_EQ(mac.helper().waitForExit(10s), 1);
 }
 
 // Packets only a broken or hostile client sends, from a client the helper admits: this test
@@ -213,6 +223,9 @@ class HelperConnectionTest : public HelperDaemonTest {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    // Admitted: the helper's first word.
+    char ready[256];
+    EXPECT_GT(::recv(fd, ready, sizeof(ready), 0), 0);
     return fd;
   }
 
@@ -232,9 +245,16 @@ class HelperConnectionTest : public HelperDaemonTest {
     return count;
   }
 
-  static std::string call(const std::string& selector, platform::Value::Array arguments) {
+  // The first '#' made a NUL: a text no sound property list holds.
+  static std::string withNul(std::string packet) {
+    packet[packet.find('#')] = '\0';
+    return packet;
+  }
+
+  static std::string call(const std::string& selector, platform::Value::Array arguments,
+                          const std::string& type = "call") {
     auto bytes = platform::PropertyList::serialize(
-        platform::Value(platform::Value::Dict{{"type", platform::Value("call")},
+        platform::Value(platform::Value::Dict{{"type", platform::Value(type)},
                                               {"seq", platform::Value(1)},
                                               {"selector", platform::Value(selector)},
                                               {"arguments", platform::Value(std::move(arguments))}}),
@@ -251,6 +271,8 @@ TEST_F(HelperConnectionTest, BadPacketsEndOnlyTheirOwnConnection) {
       {"unknown selector", call("explode:", {})},
       {"wrong arguments", call("startWithReply:", {platform::Value(1)})},
       {"oversized", std::string(200 * 1024, 'x')},
+      {"a selector with a NUL", withNul(call("startWithReply:#junk", {}))},
+      {"a type with a NUL", withNul(call("startWithReply:", {}, "call#"))},
   };
   for (const auto& [what, packet] : packets) EXPECT_TRUE(endsConnection(connectRaw(), packet)) << what;
   EXPECT_TRUE(mac.helper().isRunning());

@@ -84,6 +84,23 @@ TEST_F(BatteryControlTest, RestoringPutsEveryChargeInhibitBackAndLetsTheAssertio
   }
 }
 
+TEST_F(BatteryControlTest, ARestoreCountsOnlyOnceEveryKeyTookAndIsTriedAgainUntilThen) {
+  attach(MachineProfile::older);
+  control_->disableCharging(80);
+  for (const auto& fault : {SMCFault::answering("CH0B", SMCOperation::write, 0x84),
+                            SMCFault::failingCall("CH0B", SMCOperation::write, platform::kIOReturnNotResponding)}) {
+    machine_->injectFault(fault);
+    EXPECT_FALSE(control_->closeSMC());
+    EXPECT_TRUE(control_->isOpen()) << "still to be restored";
+    EXPECT_EQ(machine_->key("CH0B")->bytes, std::vector<std::uint8_t>{2});
+    machine_->clearFaults();
+  }
+  EXPECT_TRUE(control_->closeSMC());
+  EXPECT_FALSE(control_->isOpen());
+  EXPECT_EQ(machine_->key("CH0B")->bytes, std::vector<std::uint8_t>{0});
+  EXPECT_TRUE(control_->closeSMC()) << "nothing left to restore";
+}
+
 TEST_F(BatteryControlTest, RestoringDoesNothingUnlessTheControlOpened) {
   BatteryControl fresh(*smc_);
   fresh.dischargingIntel(true);

@@ -90,6 +90,12 @@ class BusPeer {
   std::mutex busMutex_;  // sd-bus connections are not thread-safe
 };
 
+// The simulated Mac as the workspace's system sender: the owner of its well-known name.
+class SystemSender : public BusPeer {
+ public:
+  SystemSender() { EXPECT_GE(sd_bus_request_name(bus_, WorkspaceEventMonitor::interfaceName, 0), 0); }
+};
+
 // logind as far as sleep is concerned: it hands out delay locks (the write end of a pipe, whose read
 // end it keeps to see when the lock is let go) and announces sleep and wake.
 class FakeLogind : public BusPeer {
@@ -189,7 +195,7 @@ TEST_F(WorkspaceEventMonitorTest, TheSimulatedMacsEventsReachTheWorkspaceAndTheD
   auto monitor = connect();
   EXPECT_FALSE(monitor->holdsSleepDelay()) << "a bus without logind has no sleep to hold back";
 
-  BusPeer simulator;
+  SystemSender simulator;
   for (const char* signal : {WorkspaceEventMonitor::willSleepSignal, WorkspaceEventMonitor::didWakeSignal,
                              WorkspaceEventMonitor::displayReconfiguredSignal, "SomethingElse"})
     simulator.emit(WorkspaceEventMonitor::objectPath, WorkspaceEventMonitor::interfaceName, signal);
@@ -231,11 +237,24 @@ TEST_F(WorkspaceEventMonitorTest, LogindWaitsForTheWillSleepObserversAndTheLockC
 TEST_F(WorkspaceEventMonitorTest, OnlyLogindMaySayTheMachineSleeps) {
   Arrivals arrivals;
   auto monitor = connect();
-  BusPeer impostor;
+  SystemSender impostor;
   impostor.prepareForSleep(true);
   // Sent after the forged signal on the same connection, so it arrives after it.
   impostor.emit(WorkspaceEventMonitor::objectPath, WorkspaceEventMonitor::interfaceName,
                 WorkspaceEventMonitor::didWakeSignal);
+  EXPECT_EQ(arrivals.waitFor(1), (std::vector<std::string>{NSWorkspaceDidWakeNotification}));
+}
+
+TEST_F(WorkspaceEventMonitorTest, WorkspaceSignalsCountOnlyFromTheOwnerOfTheWorkspacesName) {
+  Arrivals arrivals;
+  auto monitor = connect();
+  BusPeer forger;
+  forger.emit(WorkspaceEventMonitor::objectPath, WorkspaceEventMonitor::interfaceName,
+              WorkspaceEventMonitor::willSleepSignal);
+  SystemSender system;
+  system.emit(WorkspaceEventMonitor::objectPath, WorkspaceEventMonitor::interfaceName,
+              WorkspaceEventMonitor::didWakeSignal);
+  // The forger's signal went out first; only the system's arrives.
   EXPECT_EQ(arrivals.waitFor(1), (std::vector<std::string>{NSWorkspaceDidWakeNotification}));
 }
 

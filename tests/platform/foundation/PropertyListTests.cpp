@@ -219,6 +219,34 @@ TEST(PropertyList, GarbageAndTruncatedInputIsRejectedWithoutCrashing) {
   }
 }
 
+// `value` in binary form with the first `from` byte sequence replaced by `to` (of the same length).
+std::string binaryWithBytesReplaced(const Value& value, const std::string& from, const std::string& to) {
+  auto bytes = PropertyList::serialize(value, Format::Binary);
+  std::string text(bytes->begin(), bytes->end());
+  auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(PropertyList, TextsWithAnEmbeddedNulAreMalformedInEveryForm) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<const char*, std::string>> inputs = {
+      {"binary ASCII string", binaryWithBytesReplaced(Value("startWithReply:#junk"), "#", "\0"s)},
+      {"binary ASCII string ending in NUL", binaryWithBytesReplaced(Value("call#"), "#", "\0"s)},
+      {"binary UTF-16 string", binaryWithBytesReplaced(Value("\u00e9t#"), "\0#"s, "\0\0"s)},
+      {"binary dictionary key", binaryWithBytesReplaced(Value(Value::Dict{{"ty#pe", Value(1)}}), "#", "\0"s)},
+      {"XML NUL character", "<plist><string>call\0junk</string></plist>"s},
+      {"XML decimal reference", "<plist><string>call&#0;</string></plist>"},
+      {"XML hexadecimal reference", "<plist><string>call&#x00;junk</string></plist>"},
+      {"XML key reference", "<plist><dict><key>type&#X0;</key><integer>1</integer></dict></plist>"},
+  };
+  for (const auto& [what, input] : inputs) EXPECT_EQ(PropertyList::parse(input), std::nullopt) << what;
+  // The same texts without the NUL are sound, and references to other characters still read.
+  EXPECT_EQ(PropertyList::parse(binaryWithBytesReplaced(Value("call#"), "#", "!")), Value("call!"));
+  EXPECT_EQ(PropertyList::parse(std::string("<plist><string>a&#10;&#x41;</string></plist>")), Value("a\nA"));
+}
+
 TEST(PropertyList, DeepOrSelfMultiplyingInputIsRejectedAndTheLimitItselfIsRead) {
   const auto limit = static_cast<std::uint32_t>(Value::maxNestingDepth);
   EXPECT_EQ(PropertyList::parse(xmlArrays(limit)), nested(limit));

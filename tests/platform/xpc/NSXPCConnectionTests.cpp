@@ -151,7 +151,10 @@ class TestDelegate : public NSXPCListenerDelegate {
 // A peer that speaks raw packets at the service's socket.
 class RawClient {
  public:
-  RawClient() {
+  // Admitted: the server's `ready` has been read.
+  enum class Admission { awaited, notAwaited };
+
+  explicit RawClient(Admission admission = Admission::awaited) {
     auto path = MachServicePath::hostPath(service);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -159,6 +162,10 @@ class RawClient {
     fd_.reset(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
     if (connect(fd_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
       ADD_FAILURE() << "cannot connect: " << std::strerror(errno);
+    if (admission == Admission::awaited) {
+      auto ready = receive();
+      if (!ready || XPCMessage::decode(*ready) != XPCMessage::ready()) ADD_FAILURE() << "not admitted";
+    }
   }
   int fd() const { return fd_.get(); }
   bool send(const Bytes& packet) const {
@@ -320,7 +327,7 @@ TEST_F(XPCTest, AnythingUnexpectedEndsOnlyTheConnectionThatBroughtIt) {
 
 TEST_F(XPCTest, ARefusedConnectionIsClosedWithoutRunningAnyHandler) {
   delegate->accepting = false;
-  RawClient peer;
+  RawClient peer(RawClient::Admission::notAwaited);
   // The send itself may already find the connection closed.
   peer.send(encoded(XPCMessage::call(1, "add:to:withReply:", {Value(1), Value(2)})));
   EXPECT_FALSE(peer.receive());

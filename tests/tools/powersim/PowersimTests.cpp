@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +85,64 @@ TEST_F(PowersimTest, ALineThatIsNoJSONIsAnsweredAndTheConnectionGoesOn) {
   EXPECT_TRUE(mac.state().is_object());
 }
 
+// A control connection of its own, that sends raw text and reads answers only when asked.
+class RawControl {
+ public:
+  explicit RawControl(const testsupport::TemporaryRoot& root) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    const std::string path = root.host(SimulatedMac::controlPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    timeval timeout{10, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  }
+  ~RawControl() { ::close(fd_); }
+
+  // Sends as much of `text` as the socket takes without waiting; how much that was.
+  std::size_t sendWithoutWaiting(const std::string& text) {
+    ssize_t sent = ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return sent > 0 ? static_cast<std::size_t>(sent) : 0;
+  }
+  // One line's request and its answer; null when none comes.
+  json ask(const std::string& line) {
+    if (::send(fd_, (line + "\n").data(), line.size() + 1, MSG_NOSIGNAL) != static_cast<ssize_t>(line.size() + 1))
+      return nullptr;
+    std::string answer;
+    char c = 0;
+    while (::recv(fd_, &c, 1, 0) == 1 && c != '\n') answer.push_back(c);
+    return c == '\n' ? json::parse(answer, nullptr, false) : json(nullptr);
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(PowersimTest, ARequestThatMeansMoreThanOneThingIsMalformed) {
+  using namespace std::string_literals;
+  RawControl control(root);
+  const json before = control.ask(R"({"cmd":"set","level":60})");
+  for (const std::string& line : {R"({"cmd":"state","cmd":"set","level":1})"s, R"({"cmd":"set","level":1}junk)"s,
+                                  R"({"cmd":"set","level":1})"s + '\0' + "junk"}) {
+    EXPECT_TRUE(control.ask(line).contains("error")) << line;
+  }
+  EXPECT_NEAR(control.ask(R"({"cmd":"state"})")["level"].get<double>(), before["level"].get<double>(), 0.2);
+}
+
+TEST_F(PowersimTest, AControlClientThatNeverReadsHoldsUpNobodyElse) {
+  RawControl greedy(root);
+  const std::string requests = [] {
+    std::string many;
+    for (int index = 0; index < 2000; ++index) many += R"({"cmd":"state"})" "\n";
+    return many;
+  }();
+  // Until its own socket is full: powersim has answers for it that it never takes.
+  for (int round = 0; round < 200 && greedy.sendWithoutWaiting(requests) > 0; ++round) {
+  }
+  RawControl other(root);
+  EXPECT_TRUE(other.ask(R"({"cmd":"state"})").is_object());
+}
+
 // The SMC user client from this process: the 80-byte record crosses the socket as it is.
 class SMCOverSocketTest : public PowersimTest {
  protected:
@@ -143,6 +203,23 @@ TEST_F(SMCOverSocketTest, WriteAndReadAKeyThroughTheRecord) {
   unknown.command = platform::AppleSMC::ReadKeyCommand;
   EXPECT_EQ(call(connection, unknown).result, platform::AppleSMC::KeyNotFound);
   EXPECT_EQ(platform::IOServiceClose(connection), platform::kIOReturnSuccess);
+}
+
+TEST_F(SMCOverSocketTest, ACallThatTimesOutEndsItsConnectionAndTheLateAnswerIsNeverTakenForAnother) {
+  auto connection = open();
+  auto infoOf = [](const char* key) {
+    platform::AppleSMC::KeyRecord info{};
+    info.key = code(key);
+    info.command = platform::AppleSMC::GetKeyInfoCommand;
+    return info;
+  };
+  // A stalled SMC: the answer comes only after the call has given up on it (the user client's
+  // five seconds).
+  mac.powersim().signal(SIGSTOP);
+  call(connection, infoOf("BCLM"), platform::kIOReturnNotResponding);
+  mac.powersim().signal(SIGCONT);
+  EXPECT_EQ(call(connection, infoOf("CH0B")).keyInfo.dataType, code("hex_")) << "an answer for BCLM";
+  EXPECT_EQ(call(connection, infoOf("BCLM")).keyInfo.dataType, code("ui8 "));
 }
 
 TEST_F(SMCOverSocketTest, AnInjectedCallFaultComesBackAsTheSMCsAnswer) {
