@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "helper/AppManager/AppManager.h"
+#include "helper/smc/SMC.h"
 #include "platform/corefoundation/CFNotificationCenter.h"
 #include "platform/coregraphics/CGDisplayConfiguration.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -290,7 +291,7 @@ TEST_F(FinishControlTest, NothingWritesTheChargerAfterTheRestore) {
   postFromMainApplication(NotificationNameNeedRefreshBatteryControl());
   dispatch_.clock().advance(platform::durationFromSeconds(AppManager::timerInterval));
 
-  manager_->finishControl();
+  EXPECT_TRUE(manager_->finishControl(SMC::callTimeout));
   EXPECT_EQ(writes(), (std::vector<std::string>{"BCLM 100", "CH0B 0", "CH0C 0", "CHTE 0,0,0,0"}));
   EXPECT_TRUE(manager_->controlFinished());
   EXPECT_EQ(manager_->timer(), nullptr);
@@ -306,7 +307,7 @@ TEST_F(FinishControlTest, NothingWritesTheChargerAfterTheRestore) {
 }
 
 TEST_F(FinishControlTest, TheNextStartBeginsTheControlAgain) {
-  manager_->finishControl();
+  manager_->finishControl(SMC::callTimeout);
   forget();
   manager_->addObservers();
   manager_->powerControl();

@@ -152,6 +152,8 @@ TEST_F(HelperUninstallRaceTest, AFailedUninstallLeavesTheControlStoppedUntilTheN
   startAboveTheLimit();
   app->send("start");
   EXPECT_TRUE(chargingIs(held, 5s));
+}
+
 TEST_F(HelperDaemonTest, TheMainApplicationOfAnotherSimulatedMacDoesNotCount) {
   const std::string otherRoot = root.hostPath() + "/another-mac";
   std::filesystem::create_directories(otherRoot);
