@@ -65,6 +65,20 @@ TEST(CharacterSetTest, WhitespaceSetsAreThePlatformsOnes) {
   EXPECT_FALSE(custom.inverted().contains(U'a'));
 }
 
+TEST(CharacterSetTest, PrintableClassesAreTheUnicodeCategories) {
+  const auto printable =
+      CharacterSet::alphanumerics().unioned(CharacterSet::punctuationCharacters()).unioned(CharacterSet::symbols());
+  // Letters, a combining mark, digits, punctuation, currency, a math symbol, an arrow.
+  for (char32_t scalar : {U'k', U'\u00DF', U'\u0301', U'7', U'\u0663', U'.', U'\u00BF', U'$', U'+', U'\u2190'})
+    EXPECT_TRUE(printable.contains(scalar)) << static_cast<unsigned>(scalar);
+  // Controls, spaces and a private-use scalar belong to none of them.
+  for (char32_t scalar : {U'\u0010', U'\u001B', U' ', U'\u00A0', U'\uE000'})
+    EXPECT_FALSE(printable.contains(scalar)) << static_cast<unsigned>(scalar);
+  EXPECT_FALSE(CharacterSet::alphanumerics().contains(U'.'));
+  EXPECT_FALSE(CharacterSet::punctuationCharacters().contains(U'$'));
+  EXPECT_FALSE(CharacterSet::symbols().contains(U'k'));
+}
+
 TEST(NSRegularExpressionTest, EachOptionIsItsICUFlag) {
   struct Case {
     const char* pattern;
