@@ -44,6 +44,14 @@ std::string UTF16Text::lowercased(std::string_view utf8) {
   return result;
 }
 
+std::string UTF16Text::uppercased(std::string_view utf8) {
+  std::string result;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
+      .toUpper(icu::Locale::getRoot())
+      .toUTF8String(result);
+  return result;
+}
+
 bool UTF16Text::isValidUTF8(std::string_view bytes) {
   auto length = bytes.size() <= static_cast<std::size_t>(INT32_MAX) ? static_cast<int32_t>(bytes.size()) : -1;
   if (length < 0) return false;

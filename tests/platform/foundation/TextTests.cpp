@@ -44,6 +44,7 @@ TEST(UTF16TextTest, ChecksAndLowercasesUTF8) {
   for (std::string bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF"})
     EXPECT_FALSE(UTF16Text::isValidUTF8(bad)) << bad.size();
   EXPECT_EQ(UTF16Text::lowercased("ZH\u00D6NG GU\u00D3"), "zh\u00F6ng gu\u00F3");
+  EXPECT_EQ(UTF16Text::uppercased("k\u00F6\u00DF"), "K\u00D6SS");
 }
 
 TEST(CharacterSetTest, WhitespaceSetsAreThePlatformsOnes) {
