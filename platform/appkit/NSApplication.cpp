@@ -68,6 +68,16 @@ NSAppearance NSApplication::effectiveAppearance() const {
   return NSAppearance(systemIsDark() ? NSAppearanceNameDarkAqua : NSAppearanceNameAqua);
 }
 
+void NSApplication::activateIgnoringOtherApps(bool /*flag*/) {
+  std::lock_guard lock(mutex_);
+  ++activations_;
+}
+
+std::size_t NSApplication::activationCount() const {
+  std::lock_guard lock(mutex_);
+  return activations_;
+}
+
 std::shared_ptr<NSMenu> NSApplication::mainMenu() const {
   std::lock_guard lock(mutex_);
   return mainMenu_;

@@ -54,6 +54,9 @@ class NSApplication : public NSResponder {
 
   // The menu of the menu bar; none until the program sets one.
   std::shared_ptr<NSMenu> mainMenu() const;
+  // Brings the application to the front; the simulated Mac has nothing behind it, so it only counts.
+  void activateIgnoringOtherApps(bool flag);
+  std::size_t activationCount() const;
   void setMainMenu(std::shared_ptr<NSMenu> menu);
 
   // Held weakly, as the platform does: whoever sets it keeps it alive. Set it before run().
@@ -124,6 +127,7 @@ class NSApplication : public NSResponder {
   bool launched_ = false;
   bool secureRestorableState_ = false;
   bool terminating_ = false;
+  std::size_t activations_ = 0;
   std::vector<std::shared_ptr<NSWindow>> windows_;
   std::weak_ptr<NSWindow> keyWindow_;
   std::weak_ptr<NSWindow> mainWindow_;
