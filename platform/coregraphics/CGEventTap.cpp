@@ -124,7 +124,7 @@ CGEventRef filter(CGEventRef event) {
   return event;
 }
 
-std::size_t servingCount() { return servingTaps().size(); }
+std::vector<CFMachPortRef> serving() { return servingTaps(); }
 
 void timeOut(const CFMachPortRef& tap) {
   if (tap) tellTimedOut(tap);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/coregraphics/CGEvent.h"
 
@@ -54,8 +55,8 @@ namespace EventTaps {
 
 // The event after every serving tap that wants its type; none when one swallowed it.
 CGEventRef filter(CGEventRef event);
-// How many taps are serving now (created, enabled, their source in a run loop, still held).
-std::size_t servingCount();
+// The taps serving now (created, enabled, their source in a run loop, still held), in filter order.
+std::vector<CFMachPortRef> serving();
 // Tests: disables the tap as a time-out does and tells its callback.
 void timeOut(const CFMachPortRef& tap);
 

@@ -73,18 +73,18 @@ TEST_F(CGEventTapTest, ServesOnlyEnabledTapsInARunLoop) {
   auto tap = CGEventTapCreate(kCGHIDEventTap, kCGHeadInsertEventTap, kCGEventTapOptionDefault,
                               CGEventMaskBit(kCGEventKeyDown), Listener::callback, &listener);
   ASSERT_TRUE(tap);
-  EXPECT_EQ(EventTaps::servingCount(), 0u);
+  EXPECT_EQ(EventTaps::serving().size(), 0u);
   auto source = CFMachPortCreateRunLoopSource(nullptr, tap, 0);
   CFRunLoopAddSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
-  EXPECT_EQ(EventTaps::servingCount(), 1u);
+  EXPECT_EQ(EventTaps::serving().size(), 1u);
   CGEventTapEnable(tap, false);
-  EXPECT_EQ(EventTaps::servingCount(), 0u);
+  EXPECT_EQ(EventTaps::serving().size(), 0u);
   CGEventTapEnable(tap, true);
   CFRunLoopRemoveSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
-  EXPECT_EQ(EventTaps::servingCount(), 0u);
+  EXPECT_EQ(EventTaps::serving().size(), 0u);
   CFRunLoopAddSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
   tap.reset();  // the last holder let go
-  EXPECT_EQ(EventTaps::servingCount(), 0u);
+  EXPECT_EQ(EventTaps::serving().size(), 0u);
   EXPECT_TRUE(log_.empty());
 }
 
