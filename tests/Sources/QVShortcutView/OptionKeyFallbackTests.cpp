@@ -161,7 +161,8 @@ TEST_F(OptionKeyFallbackTest, WithoutTrustTheUserIsSentToTheAccessibilityPane) {
   trust(false);
   auto application = std::make_shared<platform::NSApplication>();
   auto previous = platform::NSApplication::replaceSharedForTesting(application);
-  platform::CGSetPointerLocationProvider([] { return platform::CGPoint{300, 200}; });
+  platform::CGSetPointerLocationProvider(&platform::NSEvent::mouseLocation);
+  platform::NSEvent::setMouseLocation({300, 200});
   platform::NSAlert::ScriptedAnswers answers({1000});
   EXPECT_FALSE(manager_->register_(shortcut(keyK, option), [] {}));
   EXPECT_FALSE(manager_->isRegisterd(QVShortcut(keyK, option)));
@@ -178,7 +179,6 @@ TEST_F(OptionKeyFallbackTest, WithoutTrustTheUserIsSentToTheAccessibilityPane) {
   ASSERT_EQ(events_.posted().size(), 1u);
   EXPECT_EQ(events_.posted()[0].event.type(), platform::kCGEventLeftMouseUp);
   EXPECT_EQ(events_.posted()[0].event.location(), (platform::CGPoint{300, 200}));
-  platform::CGSetPointerLocationProvider(nullptr);
   platform::NSApplication::replaceSharedForTesting(previous);
 }
 
