@@ -4,17 +4,21 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 
 #include "platform/carbon/VirtualKeyCodes.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Root.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {
 
 struct UCKeyboardLayout {
   xkb_keymap* keymap = nullptr;
+  bool asciiCapable = false;  // found once, when compiled
   ~UCKeyboardLayout() { xkb_keymap_unref(keymap); }
 };
 
@@ -44,33 +48,6 @@ std::optional<XkbLayoutName> xkbNameOf(const std::string& inputSourceID) {
   return found->second;
 }
 
-void silentLog(xkb_context*, xkb_log_level, const char*, va_list) {}
-
-std::shared_ptr<const UCKeyboardLayout> compile(const XkbLayoutName& name) {
-  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (!context) return nullptr;
-  xkb_context_set_log_fn(context, silentLog);
-  const xkb_rule_names rules{"evdev", "pc105", name.layout, name.variant, ""};
-  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  xkb_context_unref(context);
-  if (!keymap) return nullptr;
-  auto layout = std::make_shared<UCKeyboardLayout>();
-  layout->keymap = keymap;
-  return layout;
-}
-
-// Keymaps are compiled once per layout and XKB data folder; failures are remembered too.
-std::shared_ptr<const UCKeyboardLayout> compiledLayout(const XkbLayoutName& name) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const UCKeyboardLayout>> compiled;
-  const char* configRoot = std::getenv("XKB_CONFIG_ROOT");
-  const std::string key = std::string(configRoot ? configRoot : "") + '\n' + name.layout + '\n' + name.variant;
-  std::lock_guard lock(mutex);
-  auto found = compiled.find(key);
-  if (found != compiled.end()) return found->second;
-  return compiled[key] = compile(name);
-}
-
 xkb_keysym_t keysymAt(const UCKeyboardLayout& layout, std::uint16_t virtualKeyCode, xkb_level_index_t level) {
   auto evdev = evdevCodeOfVirtualKey(virtualKeyCode);
   if (!evdev) return XKB_KEY_NoSymbol;
@@ -94,12 +71,59 @@ bool isASCIICapable(const UCKeyboardLayout& layout) {
   return true;
 }
 
+void silentLog(xkb_context*, xkb_log_level, const char*, va_list) {}
+
+std::shared_ptr<const UCKeyboardLayout> compile(const XkbLayoutName& name) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (!context) return nullptr;
+  xkb_context_set_log_fn(context, silentLog);
+  const xkb_rule_names rules{"evdev", "pc105", name.layout, name.variant, ""};
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_context_unref(context);
+  if (!keymap) return nullptr;
+  auto layout = std::make_shared<UCKeyboardLayout>();
+  layout->keymap = keymap;
+  layout->asciiCapable = isASCIICapable(*layout);
+  return layout;
+}
+
+// Keymaps are compiled once per layout and XKB data folder; failures are remembered too.
+std::shared_ptr<const UCKeyboardLayout> compiledLayout(const XkbLayoutName& name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const UCKeyboardLayout>> compiled;
+  const char* configRoot = std::getenv("XKB_CONFIG_ROOT");
+  const std::string key = std::string(configRoot ? configRoot : "") + '\n' + name.layout + '\n' + name.variant;
+  std::lock_guard lock(mutex);
+  auto found = compiled.find(key);
+  if (found != compiled.end()) return found->second;
+  return compiled[key] = compile(name);
+}
+
+std::string layoutIDIn(const std::string& hostPath) {
+  auto toolbox = PropertyList::readFile(hostPath);
+  const Value* found = toolbox ? toolbox->find("AppleCurrentKeyboardLayoutInputSourceID") : nullptr;
+  return found && found->string() ? *found->string() : usLayoutID;
+}
+
+// The file is read again only when it changed (or moved with the root or the user).
 std::string currentLayoutID() {
-  auto toolbox = UserDefaults::standard().persistentDomain("com.apple.HIToolbox");
-  if (!toolbox) return usLayoutID;
-  auto found = toolbox->find("AppleCurrentKeyboardLayoutInputSourceID");
-  if (found == toolbox->end() || !found->second.string()) return usLayoutID;
-  return *found->second.string();
+  struct Seen {
+    std::string hostPath;
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    std::string layoutID;
+  };
+  static std::mutex mutex;
+  static std::optional<Seen> seen;
+  const std::string hostPath = Root::map(UserDefaults::pathOfDomain("com.apple.HIToolbox"));
+  std::error_code missing;
+  const auto modified = std::filesystem::last_write_time(hostPath, missing);
+  const auto size = missing ? 0 : std::filesystem::file_size(hostPath, missing);
+  if (missing) return usLayoutID;
+  std::lock_guard lock(mutex);
+  if (!seen || seen->hostPath != hostPath || seen->modified != modified || seen->size != size)
+    seen = Seen{hostPath, modified, size, layoutIDIn(hostPath)};
+  return seen->layoutID;
 }
 
 TISInputSourceRef sourceFor(const std::string& inputSourceID, const XkbLayoutName& name) {
@@ -140,7 +164,7 @@ TISInputSourceRef TISCopyCurrentASCIICapableKeyboardLayoutInputSource() {
   const std::string current = currentLayoutID();
   if (auto name = xkbNameOf(current)) {
     auto source = sourceFor(current, *name);
-    if (!source->layout || isASCIICapable(*source->layout)) return source;
+    if (!source->layout || source->layout->asciiCapable) return source;
   }
   return sourceFor(usLayoutID, *xkbNameOf(usLayoutID));
 }
