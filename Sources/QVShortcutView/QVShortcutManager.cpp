@@ -41,9 +41,6 @@ void printLine(const char* line) {
   std::fflush(stdout);
 }
 
-// Only option, or option and shift: the combinations the affected systems refuse.
-bool isOptionOnly(NSEventModifierFlags flags) { return (flags & ~shiftBit & ~NSEventModifierFlags{0xFFFF}) == optionBit; }
-
 void scheduleOnMain(const QVHotKey::Action& action) {
   if (action) platform::DispatchQueue::main()->async(action);
 }
@@ -69,6 +66,8 @@ platform::NSModalResponse runWarning(const char* informativeText, const char* fi
 }
 
 }  // namespace
+
+bool isOptionOnly(NSEventModifierFlags flags) { return (flags & ~shiftBit & ~NSEventModifierFlags{0xFFFF}) == optionBit; }
 
 QVShortcutManager& QVShortcutManager::shared() {
   static const Ref instance = make();

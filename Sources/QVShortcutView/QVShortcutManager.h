@@ -21,6 +21,10 @@
 
 namespace QVShortcutView {
 
+// Only option, or option and shift (the shift bit and the low 16 bits aside): the combinations the
+// hot-key service refuses on the affected systems.
+bool isOptionOnly(platform::NSEventModifierFlags flags);
+
 class QVShortcutManager : public platform::Object {
  public:
   using Action = QVHotKey::Action;
