@@ -114,6 +114,11 @@ QVShortcutManager::~QVShortcutManager() {
   AlertVolumeMute::restore();
 }
 
+const QVShortcutConfig::Ref& QVShortcutManager::config() {
+  if (!config_) config_ = std::make_shared<QVShortcutConfig>();
+  return config_;
+}
+
 // Registration.
 
 std::shared_ptr<QVHotKey> QVShortcutManager::createSystemHotKey(const QVShortcut& shortcut) {

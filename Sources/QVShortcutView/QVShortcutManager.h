@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Sources/QVShortcutView/QVHotKey.h"
+#include "Sources/QVShortcutView/QVShortcutConfig.h"
 #include "Sources/QVShortcutView/QVShortcut.h"
 #include "platform/appkit/NSMenu.h"
 #include "platform/carbon/CarbonEvents.h"
@@ -35,6 +36,10 @@ class QVShortcutManager : public platform::Object {
   // A manager of its own (tests); the shared one is the application's.
   static Ref make();
   ~QVShortcutManager() override;
+
+  // The default configuration of recorders without their own; made on first use, as its titles are
+  // the module's texts.
+  const QVShortcutConfig::Ref& config();
 
   // True when the hot key is active; an equal registered shortcut is replaced. (The trailing
   // underscore: `register` is a keyword.)
@@ -96,6 +101,7 @@ class QVShortcutManager : public platform::Object {
   static platform::CGEventRef tapCallback(platform::CGEventTapProxy, platform::CGEventType type,
                                           platform::CGEventRef event, void* userInfo);
 
+  QVShortcutConfig::Ref config_;
   platform::EventHandlerRef eventHandler_ = nullptr;
   std::vector<std::pair<QVShortcut::Ref, std::shared_ptr<QVHotKey>>> hotKeys_;
   std::vector<QVShortcut::Ref> ignoreHotKeys_;
