@@ -3,18 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/foundation/CapturingLogSink.h"
 #include "tests/Sources/QVShortcutView/ShortcutFixture.h"
-#include "tests/support/Eventually.h"
 
 namespace QVShortcutView::testing {
 namespace {
-
-using std::chrono_literals::operator""ms;
 
 platform::CGEventRef keyDown(std::uint16_t keyCode, std::uint64_t flags) {
   auto event = platform::CGEventCreateKeyboardEvent(nullptr, keyCode, true);
@@ -33,12 +28,7 @@ class OptionKeyFallbackTest : public ShortcutFixture {
 
   // Runs the main queue until the poll has brought the tap where it should be.
   bool tapSettles(bool running) {
-    return testsupport::eventually(
-        [&] {
-          dispatch_.runUntilIdle();
-          return manager_->isEventTapRunning() == running;
-        },
-        5000ms);
+    return ShortcutFixture::tapSettles(*manager_, running, [&] { dispatch_.runUntilIdle(); });
   }
   // The key-down as the session's event stream has it: through the taps; true when it was swallowed.
   static bool swallowed(std::uint16_t keyCode, std::uint64_t flags) {

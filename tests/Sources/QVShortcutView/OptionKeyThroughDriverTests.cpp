@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/appkit/UIDriver.h"
 #include "tests/Sources/QVShortcutView/ShortcutFixture.h"
-#include "tests/support/Eventually.h"
 
 namespace QVShortcutView::testing {
 namespace {
-
-using std::chrono_literals::operator""ms;
 
 // The window's first responder: the keys that reach the application.
 struct KeyTaker : platform::NSView {
@@ -40,12 +35,7 @@ class OptionKeyThroughDriverTest : public ShortcutFixture {
   }
 
   bool tapSettles(bool running) {
-    return testsupport::eventually(
-        [&] {
-          driver_.runUntilIdle();
-          return manager_->isEventTapRunning() == running;
-        },
-        5000ms);
+    return ShortcutFixture::tapSettles(*manager_, running, [&] { driver_.runUntilIdle(); });
   }
   void press(std::uint16_t keyCode, std::uint64_t flags) {
     driver_.pressKey(keyCode, flags);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +19,7 @@
 #include "platform/coregraphics/EventRegistry.h"
 #include "platform/dispatch/ScopedManualDispatch.h"
 #include "platform/foundation/PrivacyFacts.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/PrivacyGrants.h"
 #include "tests/support/ScopedMainBundle.h"
 #include "tests/support/SystemVersion.h"
@@ -54,6 +57,16 @@ class ShortcutFixture : public ::testing::Test {
                                        &volume);
   }
   static float alertVolume() { return platform::AlertVolume::current(); }
+
+  // Pumps the main queue until the manager's poll has brought its tap where it should be.
+  static bool tapSettles(const QVShortcutManager& manager, bool running, const std::function<void()>& pump) {
+    return testsupport::eventually(
+        [&] {
+          pump();
+          return manager.isEventTapRunning() == running;
+        },
+        std::chrono::milliseconds(5000));
+  }
 
   static QVShortcut::Ref shortcut(std::uint16_t keyCode, std::uint64_t flags) { return QVShortcut::make(keyCode, flags); }
   // An action that counts its runs.
