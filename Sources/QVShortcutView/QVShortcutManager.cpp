@@ -70,8 +70,8 @@ platform::NSModalResponse runWarning(const char* informativeText, const char* fi
 bool isOptionOnly(NSEventModifierFlags flags) { return (flags & ~shiftBit & ~NSEventModifierFlags{0xFFFF}) == optionBit; }
 
 QVShortcutManager& QVShortcutManager::shared() {
-  static const Ref instance = make();
-  return *instance;
+  static const Ref* const instance = new Ref(make());  // kept past the end of the process's statics
+  return **instance;
 }
 
 QVShortcutManager::Ref QVShortcutManager::make() {
@@ -310,8 +310,8 @@ void QVShortcutManager::startAccessibilityMonitor() {
   if (timer_) return;
   timer_ = platform::DispatchSource::makeTimerSource(platform::DispatchQueue::global());
   std::weak_ptr<QVShortcutManager> weak = std::static_pointer_cast<QVShortcutManager>(shared_from_this());
+  // The tick only hops to the main queue, so that the manager is never held (or let go) off it.
   timer_->setEventHandler([weak] {
-    if (!weak.lock()) return;
     platform::DispatchQueue::main()->async([weak] {
       auto manager = weak.lock();
       if (!manager) return;
