@@ -157,7 +157,7 @@ platform::Bytes QVShortcut::archivedData(const QVShortcut& shortcut) {
 }
 
 QVShortcut::Ref QVShortcut::unarchived(const platform::Bytes& archive) {
-  auto fields = platform::KeyedArchiver::unarchivedNumberObject(archive, archiveClassName);
+  auto fields = platform::KeyedArchiver::unarchivedNumberObject(archive, archiveClassName, {"keyCode", "modifierFlags"});
   return fields ? decode(*fields) : nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -139,23 +138,17 @@ Bytes archivedNumberObject(const std::string& className, const Value::Dict& fiel
   return binaryOf(root.get());
 }
 
-std::optional<Value::Dict> unarchivedNumberObject(const Bytes& archive, const std::string& allowedClass) {
+std::optional<Value::Dict> unarchivedNumberObject(const Bytes& archive, const std::string& allowedClass,
+                                                  const std::vector<std::string>& keys) {
   auto root = parsedArchive(archive);
   if (!root) return std::nullopt;
   plist_t object = rootObjectOfClass(root->get(), allowedClass).object;
   if (!object) return std::nullopt;
+  // Looked up by name: walking the entries would trip libplist over a key with a NUL byte in it.
   Value::Dict fields;
-  plist_dict_iter iterator = nullptr;
-  plist_dict_new_iter(object, &iterator);
-  for (;;) {
-    char* key = nullptr;
-    plist_t item = nullptr;
-    plist_dict_next_item(object, iterator, &key, &item);
-    if (!key) break;
-    if (auto number = numberOf(item)) fields.emplace(key, std::move(*number));
-    std::free(key);
-  }
-  std::free(iterator);
+  for (const auto& key : keys)
+    if (plist_t item = plist_dict_get_item(object, key.c_str()))
+      if (auto number = numberOf(item)) fields.emplace(key, std::move(*number));
   return fields;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
@@ -17,10 +18,11 @@ namespace platform::KeyedArchiver {
 // "$objects": ["$null", {"$class": UID 2, <key>: <number>...}, {"$classname": className, "$classes":
 // [className, "NSObject"]}]}. Values that are not numbers are left out.
 Bytes archivedNumberObject(const std::string& className, const Value::Dict& fields);
-// Secure decoding of such an archive: the number fields of its root object when that object is of
-// `allowedClass`; none for any other class or a malformed archive. Integers read back as signed
-// 64-bit numbers, as the archiver keeps them.
-std::optional<Value::Dict> unarchivedNumberObject(const Bytes& archive, const std::string& allowedClass);
+// Secure decoding of such an archive: the number fields among `keys` of its root object when that
+// object is of `allowedClass`; none for any other class or a malformed archive. Integers read back
+// as signed 64-bit numbers, as the archiver keeps them.
+std::optional<Value::Dict> unarchivedNumberObject(const Bytes& archive, const std::string& allowedClass,
+                                                  const std::vector<std::string>& keys);
 
 Bytes archivedURL(const URL& url);
 // The URL of such an archive; none for anything else, and for a URL relative to a base URL
