@@ -122,6 +122,12 @@ bool NSApplication::secureRestorableStateEnabled() const {
 void NSApplication::activateIgnoringOtherApps(bool /*flag*/) {
   std::lock_guard lock(mutex_);
   active_ = true;
+  ++activations_;
+}
+
+std::size_t NSApplication::activationCount() const {
+  std::lock_guard lock(mutex_);
+  return activations_;
 }
 
 bool NSApplication::isActive() const {

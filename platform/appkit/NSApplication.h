@@ -63,10 +63,11 @@ class NSApplication : public NSResponder {
   // The event loop: from now on SIGTERM and SIGINT are a termination (see terminate()); launching
   // finishes on the main queue, which then runs on this thread until the process ends.
   [[noreturn]] void run();
-  // Brings the application to the front, here only making it the active one; the flag (whether
-  // other applications are ignored) changes nothing headless.
+  // Brings the application to the front, here only making it the active one and counting the
+  // calls; the flag (whether other applications are ignored) changes nothing headless.
   void activateIgnoringOtherApps(bool flag);
   bool isActive() const;
+  std::size_t activationCount() const;
 
   // The end of launch, on the main thread, once: asks the delegate whether it supports secure
   // restorable state, tells it that launching has finished, then posts
@@ -130,6 +131,7 @@ class NSApplication : public NSResponder {
   bool secureRestorableState_ = false;
   bool terminating_ = false;
   bool active_ = false;
+  std::size_t activations_ = 0;
   std::vector<std::shared_ptr<NSWindow>> windows_;
   std::weak_ptr<NSWindow> keyWindow_;
   std::weak_ptr<NSWindow> mainWindow_;

@@ -1,6 +1,7 @@
 #include "platform/appkit/UIDriver.h"
 
 #include "platform/appkit/EventMonitor.h"
+#include "platform/appkit/KeyPipeline.h"
 #include "platform/appkit/NSTextField.h"
 #include "platform/corefoundation/CFPreferences.h"
 #include "platform/corefoundation/DistributedNotificationCenter.h"
@@ -164,7 +165,7 @@ void UIDriver::pressKey(std::uint16_t keyCode, NSEventModifierFlags flags, const
   down.keyCode = keyCode;
   down.characters = characters;
   down.window = window;
-  deliver(down, window);
+  KeyPipeline::deliverKeyDown(down, window);
   NSEvent up = down;
   up.type = NSEventType::KeyUp;
   deliver(up, window);

@@ -2,6 +2,8 @@
 
 #include "platform/coregraphics/EventRegistry.h"
 
+#include <atomic>
+
 namespace platform {
 
 std::int64_t CGEvent::integerValueField(CGEventField field) const {
@@ -13,6 +15,30 @@ CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef, CGKeyCode virtualKey, bo
   if (EventRegistry::current().failsEventCreation()) return nullptr;
   auto event = std::make_shared<CGEvent>(keyDown ? kCGEventKeyDown : kCGEventKeyUp);
   event->setIntegerValueField(kCGKeyboardEventKeycode, virtualKey);
+  return event;
+}
+
+namespace {
+std::atomic<CGPoint (*)()> pointerLocationProvider{nullptr};
+}
+
+void CGSetPointerLocationProvider(CGPoint (*provider)()) { pointerLocationProvider = provider; }
+
+CGEventRef CGEventCreate(CGEventSourceRef) {
+  if (EventRegistry::current().failsEventCreation()) return nullptr;
+  auto event = std::make_shared<CGEvent>(kCGEventNull);
+  if (auto provider = pointerLocationProvider.load()) event->setLocation(provider());
+  return event;
+}
+
+CGPoint CGEventGetLocation(const CGEventRef& event) { return event ? event->location() : CGPoint{}; }
+
+CGEventRef CGEventCreateMouseEvent(CGEventSourceRef, CGEventType mouseType, CGPoint mouseCursorPosition,
+                                   CGMouseButton mouseButton) {
+  if (EventRegistry::current().failsEventCreation()) return nullptr;
+  auto event = std::make_shared<CGEvent>(mouseType);
+  event->setLocation(mouseCursorPosition);
+  event->setIntegerValueField(kCGMouseEventButtonNumber, mouseButton);
   return event;
 }
 

@@ -46,6 +46,7 @@ enum CGEventTapLocation : std::uint32_t {
 };
 
 enum CGEventField : std::uint32_t {
+  kCGMouseEventButtonNumber = 3,
   kCGKeyboardEventAutorepeat = 8,
   kCGKeyboardEventKeycode = 9,
 };
@@ -84,6 +85,18 @@ CGEventType CGEventGetType(const CGEventRef& event);
 CGEventFlags CGEventGetFlags(const CGEventRef& event);
 void CGEventSetFlags(const CGEventRef& event, CGEventFlags flags);
 std::int64_t CGEventGetIntegerValueField(const CGEventRef& event, CGEventField field);
+enum CGMouseButton : std::uint32_t { kCGMouseButtonLeft = 0, kCGMouseButtonRight = 1, kCGMouseButtonCenter = 2 };
+
+// A null event at the pointer's place; empty when creation fails.
+CGEventRef CGEventCreate(CGEventSourceRef source);
+CGPoint CGEventGetLocation(const CGEventRef& event);
+// A mouse event of the type at the point; empty when creation fails.
+CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source, CGEventType mouseType, CGPoint mouseCursorPosition,
+                                   CGMouseButton mouseButton);
+
+// Where the pointer is: whoever moves it (the UI driver) names it here; without one, at the origin.
+void CGSetPointerLocationProvider(CGPoint (*provider)());
+
 // Posts a copy of the event at the tap location; an empty event posts nothing.
 void CGEventPost(CGEventTapLocation tap, const CGEventRef& event);
 

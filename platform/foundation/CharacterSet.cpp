@@ -38,6 +38,21 @@ CharacterSet CharacterSet::decimalDigits() {
   return set;
 }
 
+CharacterSet CharacterSet::alphanumerics() {
+  static const CharacterSet set = fromPattern("[\\p{L}\\p{M}\\p{N}]");
+  return set;
+}
+
+CharacterSet CharacterSet::punctuationCharacters() {
+  static const CharacterSet set = fromPattern("[\\p{P}]");
+  return set;
+}
+
+CharacterSet CharacterSet::symbols() {
+  static const CharacterSet set = fromPattern("[\\p{S}]");
+  return set;
+}
+
 CharacterSet CharacterSet::charactersIn(std::string_view utf8) {
   auto set = std::make_shared<Set>();
   set->scalars.addAll(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
@@ -47,11 +62,23 @@ CharacterSet CharacterSet::charactersIn(std::string_view utf8) {
 
 bool CharacterSet::contains(char32_t scalar) const { return set_->scalars.contains(static_cast<UChar32>(scalar)); }
 
-CharacterSet CharacterSet::inverted() const {
+std::shared_ptr<CharacterSet::Set> CharacterSet::thawedCopy() const {
   auto set = std::make_shared<Set>();
   std::unique_ptr<icu::UnicodeSet> thawed(set_->scalars.cloneAsThawed());  // a plain copy stays frozen
   set->scalars = *thawed;
+  return set;
+}
+
+CharacterSet CharacterSet::inverted() const {
+  auto set = thawedCopy();
   set->scalars.complement();
+  set->scalars.freeze();
+  return CharacterSet(std::move(set));
+}
+
+CharacterSet CharacterSet::unioned(const CharacterSet& other) const {
+  auto set = thawedCopy();
+  set->scalars.addAll(other.set_->scalars);
   set->scalars.freeze();
   return CharacterSet(std::move(set));
 }

@@ -16,16 +16,25 @@ class CharacterSet {
   static CharacterSet newlines();
   // The Unicode decimal digits (Nd).
   static CharacterSet decimalDigits();
+  // Letters, marks and numbers (L*, M*, N*).
+  static CharacterSet alphanumerics();
+  // Punctuation (P*).
+  static CharacterSet punctuationCharacters();
+  // Symbols (S*).
+  static CharacterSet symbols();
   // Every scalar of the UTF-8 text.
   static CharacterSet charactersIn(std::string_view utf8);
 
   bool contains(char32_t scalar) const;
   CharacterSet inverted() const;
+  CharacterSet unioned(const CharacterSet& other) const;
 
  private:
   struct Set;
   explicit CharacterSet(std::shared_ptr<const Set> set) : set_(std::move(set)) {}
   static CharacterSet fromPattern(const char* pattern);
+  // A changeable copy of this set's scalars.
+  std::shared_ptr<Set> thawedCopy() const;
 
   std::shared_ptr<const Set> set_;
 };

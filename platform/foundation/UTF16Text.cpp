@@ -36,13 +36,21 @@ std::size_t UTF16Text::scalarEnd(std::size_t offset) const {
   return end;
 }
 
-std::string UTF16Text::lowercased(std::string_view utf8) {
+namespace {
+
+// Unicode's default case mapping of a UTF-8 text, without a locale.
+std::string caseMapped(std::string_view utf8, icu::UnicodeString& (icu::UnicodeString::*map)(const icu::Locale&)) {
   std::string result;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(result);
+  auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  (text.*map)(icu::Locale::getRoot()).toUTF8String(result);
   return result;
 }
+
+}  // namespace
+
+std::string UTF16Text::lowercased(std::string_view utf8) { return caseMapped(utf8, &icu::UnicodeString::toLower); }
+
+std::string UTF16Text::uppercased(std::string_view utf8) { return caseMapped(utf8, &icu::UnicodeString::toUpper); }
 
 bool UTF16Text::isValidUTF8(std::string_view bytes) {
   auto length = bytes.size() <= static_cast<std::size_t>(INT32_MAX) ? static_cast<int32_t>(bytes.size()) : -1;

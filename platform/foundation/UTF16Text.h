@@ -39,6 +39,8 @@ class UTF16Text {
   static std::string utf8(std::u16string_view units);
   // Unicode's default lower-casing, as Swift's lowercased().
   static std::string lowercased(std::string_view utf8);
+  // Unicode's default upper-casing, as Swift's uppercased().
+  static std::string uppercased(std::string_view utf8);
   // Well-formed UTF-8: no stray, overlong or surrogate sequences, nothing past U+10FFFF.
   static bool isValidUTF8(std::string_view bytes);
 

@@ -44,6 +44,7 @@ TEST(UTF16TextTest, ChecksAndLowercasesUTF8) {
   for (std::string bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF"})
     EXPECT_FALSE(UTF16Text::isValidUTF8(bad)) << bad.size();
   EXPECT_EQ(UTF16Text::lowercased("ZH\u00D6NG GU\u00D3"), "zh\u00F6ng gu\u00F3");
+  EXPECT_EQ(UTF16Text::uppercased("k\u00F6\u00DF"), "K\u00D6SS");
 }
 
 TEST(CharacterSetTest, WhitespaceSetsAreThePlatformsOnes) {
@@ -63,6 +64,20 @@ TEST(CharacterSetTest, WhitespaceSetsAreThePlatformsOnes) {
   EXPECT_FALSE(custom.contains(U'c'));
   EXPECT_TRUE(custom.inverted().contains(U'c'));
   EXPECT_FALSE(custom.inverted().contains(U'a'));
+}
+
+TEST(CharacterSetTest, PrintableClassesAreTheUnicodeCategories) {
+  const auto printable =
+      CharacterSet::alphanumerics().unioned(CharacterSet::punctuationCharacters()).unioned(CharacterSet::symbols());
+  // Letters, a combining mark, digits, punctuation, currency, a math symbol, an arrow.
+  for (char32_t scalar : {U'k', U'\u00DF', U'\u0301', U'7', U'\u0663', U'.', U'\u00BF', U'$', U'+', U'\u2190'})
+    EXPECT_TRUE(printable.contains(scalar)) << static_cast<unsigned>(scalar);
+  // Controls, spaces and a private-use scalar belong to none of them.
+  for (char32_t scalar : {U'\u0010', U'\u001B', U' ', U'\u00A0', U'\uE000'})
+    EXPECT_FALSE(printable.contains(scalar)) << static_cast<unsigned>(scalar);
+  EXPECT_FALSE(CharacterSet::alphanumerics().contains(U'.'));
+  EXPECT_FALSE(CharacterSet::punctuationCharacters().contains(U'$'));
+  EXPECT_FALSE(CharacterSet::symbols().contains(U'k'));
 }
 
 TEST(NSRegularExpressionTest, EachOptionIsItsICUFlag) {
