@@ -14,7 +14,7 @@ namespace QVLanguage {
 namespace {
 
 constexpr const char* languagesKey = "AppleLanguages";
-constexpr const char* bundleName = "QVCategoryKit_QVLanguage";
+constexpr const char* moduleName = "QVLanguage";
 
 // Marks this module's code for the bundle lookup.
 class BundleFinder {
@@ -26,7 +26,7 @@ const platform::Bundle& moduleBundle() {
   static std::once_flag once;
   static std::shared_ptr<platform::Bundle> bundle;
   std::call_once(once, [] {
-    bundle = platform::ModuleBundle::require(bundleName, reinterpret_cast<const void*>(&BundleFinder::marker));
+    bundle = platform::ModuleBundle::require(moduleName, reinterpret_cast<const void*>(&BundleFinder::marker));
   });
   return *bundle;
 }

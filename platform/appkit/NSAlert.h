@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/NSModalResponse.h"
 #include "platform/foundation/Object.h"
 
 namespace platform {
 
-using NSModalResponse = long;
 inline constexpr NSModalResponse NSAlertFirstButtonReturn = 1000;
 inline constexpr NSModalResponse NSAlertSecondButtonReturn = 1001;
 inline constexpr NSModalResponse NSAlertThirdButtonReturn = 1002;
-inline constexpr NSModalResponse NSModalResponseAbort = -1001;
 
 enum class NSAlertStyle { Warning = 0, Informational = 1, Critical = 2 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // NSAppearance: a named look of the user interface, light ("NSAppearanceNameAqua") or dark
-// ("NSAppearanceNameDarkAqua") and their variants.
+// ("NSAppearanceNameDarkAqua") and their variants. Main thread only.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,28 @@ class NSAppearance {
 
   bool operator==(const NSAppearance&) const = default;
 
+  // The appearance things are drawn for now: the one a view set while it draws (see
+  // ScopedDrawingAppearance), else the application's effective one, else light.
+  // Catalog and dynamic colours resolve for it.
+  static NSAppearance currentDrawingAppearance();
+  // Runs `block` with this appearance as the drawing appearance.
+  void performAsCurrentDrawingAppearance(const std::function<void()>& block) const;
+
  private:
   std::string name_;
+};
+
+// Sets the drawing appearance for the scope (none: the application's) and puts the
+// previous one back.
+class ScopedDrawingAppearance {
+ public:
+  explicit ScopedDrawingAppearance(std::optional<NSAppearance> appearance);
+  ~ScopedDrawingAppearance();
+  ScopedDrawingAppearance(const ScopedDrawingAppearance&) = delete;
+  ScopedDrawingAppearance& operator=(const ScopedDrawingAppearance&) = delete;
+
+ private:
+  std::optional<NSAppearance> previous_;
 };
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #include "platform/appkit/NSApplication.h"
 
 #include "platform/appkit/NSApplicationDelegate.h"
+
+#include <algorithm>
+
+#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/NSWindowController.h"
 #include "platform/appkit/TerminationSignals.h"
 #include "platform/dispatch/DispatchMain.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -139,6 +144,91 @@ void NSApplication::terminate(const std::shared_ptr<Object>& /*sender*/) {
 Notification NSApplication::notification(const char* name) {
   // An application that is not held in a std::shared_ptr (a test's) posts without an object.
   return Notification{name, Value(weak_from_this().lock()), std::nullopt};
+}
+
+std::vector<std::shared_ptr<NSWindow>> NSApplication::orderedWindows() const {
+  std::vector<std::shared_ptr<NSWindow>> visible;
+  std::copy_if(windows_.begin(), windows_.end(), std::back_inserter(visible), [](const auto& window) { return window->isVisible(); });
+  std::stable_sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a->level() > b->level(); });
+  return visible;
+}
+
+void NSApplication::windowDidOrderIn(const std::shared_ptr<NSWindow>& window, int place,
+                                     const std::shared_ptr<NSWindow>& relativeTo) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+  bool behind = place == NSWindowBelow;
+  auto at = std::find(windows_.begin(), windows_.end(), relativeTo);
+  if (at == windows_.end())
+    at = behind ? windows_.end() : windows_.begin();
+  else if (behind)
+    ++at;
+  windows_.insert(at, window);
+}
+
+void NSApplication::windowDidClose(const NSWindow& window) {
+  std::shared_ptr<NSWindow> released;  // let go after the list is consistent
+  auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& held) { return held.get() == &window; });
+  if (found == windows_.end()) return;
+  released = *found;
+  windows_.erase(found);
+}
+
+namespace {
+
+ObjectRef answering(const ObjectRef& candidate, SEL action) {
+  return candidate && respondsToSelector(*candidate, action) ? candidate : nullptr;
+}
+
+ObjectRef windowTarget(const std::shared_ptr<NSWindow>& window, SEL action) {
+  if (!window) return nullptr;
+  for (NSResponder::Ref responder = window->firstResponder(); responder; responder = responder->nextResponder())
+    if (auto found = answering(responder, action)) return found;
+  if (auto found = answering(window, action)) return found;
+  if (auto found = answering(std::dynamic_pointer_cast<Object>(window->delegate()), action)) return found;
+  return answering(window->windowController(), action);
+}
+
+}  // namespace
+
+ObjectRef NSApplication::targetForAction(SEL action) const {
+  auto key = keyWindow();
+  if (auto found = windowTarget(key, action)) return found;
+  auto main = mainWindow();
+  if (main != key)
+    if (auto found = windowTarget(main, action)) return found;
+  if (auto found = answering(std::const_pointer_cast<Object>(weak_from_this().lock()), action)) return found;
+  return answering(std::dynamic_pointer_cast<Object>(delegate()), action);
+}
+
+bool NSApplication::sendAction(SEL action, const ObjectRef& target, const ObjectRef& sender) {
+  if (!action) return false;
+  ObjectRef receiver = target ? target : targetForAction(action);
+  return receiver && performAction(*receiver, action, sender);
+}
+
+void NSApplication::scriptModalRun(ModalScript script) { modalScripts_.push_back(std::move(script)); }
+
+NSModalResponse NSApplication::runModalForWindow(const std::shared_ptr<NSWindow>& window) {
+  if (!window) return NSModalResponseAbort;
+  ++modalRunCount_;
+  auto outer = modalWindow_;
+  auto outerCode = modalStopCode_;
+  modalWindow_ = window;
+  modalStopCode_.reset();
+  window->makeKeyAndOrderFront(nullptr);
+  if (!modalScripts_.empty()) {
+    auto script = std::move(modalScripts_.front());
+    modalScripts_.pop_front();
+    if (script) script(*window);
+  }
+  NSModalResponse response = modalStopCode_.value_or(NSModalResponseAbort);
+  modalWindow_ = outer;
+  modalStopCode_ = outerCode;
+  return response;
+}
+
+void NSApplication::stopModalWithCode(NSModalResponse code) {
+  if (modalWindow_) modalStopCode_ = code;
 }
 
 int NSApplicationMain(int /*argc*/, char* /*argv*/[]) { NSApplication::shared().run(); }

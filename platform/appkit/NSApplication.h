@@ -4,27 +4,35 @@
 // NSApplicationMain(): launch, the event loop on the main queue, and termination.
 
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/appkit/NSAppearance.h"
 #include "platform/appkit/NSMenu.h"
+#include "platform/appkit/NSModalResponse.h"
+#include "platform/appkit/NSResponder.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 
 namespace platform {
 
 class NSApplicationDelegate;
+class NSWindow;
+
 
 // Posted on the default centre with the application as the object.
 inline constexpr const char* NSApplicationDidFinishLaunchingNotification =
     "NSApplicationDidFinishLaunchingNotification";
 inline constexpr const char* NSApplicationWillTerminateNotification = "NSApplicationWillTerminateNotification";
 
-class NSApplication : public Object {
+class NSApplication : public NSResponder {
  public:
+  QV_ACTION_CLASS(NSApplication, NSResponder)
+
   // Creates the shared application on first use.
   static NSApplication& shared();
   // Tests only: makes `application` the shared one (null: the process has none again) and
@@ -74,6 +82,42 @@ class NSApplication : public Object {
   // looked at (null: none).
   void terminate(const std::shared_ptr<Object>& sender);
 
+  // Windows and actions; main thread only, like the windows themselves.
+  //
+  // The windows the application holds, front to back: each from the first time it is ordered in
+  // until it closes.
+  std::vector<std::shared_ptr<NSWindow>> windows() const { return windows_; }
+  // The visible ones, topmost first: higher levels above lower ones, then front to back.
+  std::vector<std::shared_ptr<NSWindow>> orderedWindows() const;
+  std::shared_ptr<NSWindow> keyWindow() const { return keyWindow_.lock(); }
+  std::shared_ptr<NSWindow> mainWindow() const { return mainWindow_.lock(); }
+  // Sends the action to the target; without one, to the first that answers it of: the key window's
+  // first responder and the responders after it (its superviews, the window), the key window's
+  // delegate and controller, the same for the main window, the application, its delegate. False
+  // when nobody answers.
+  bool sendAction(SEL action, const ObjectRef& target, const ObjectRef& sender);
+  ObjectRef targetForAction(SEL action) const;
+
+  // Modal runs, headless: the run takes the next scripted answer, which acts on the window (a
+  // click, a key) and may stop the run with a code; a run nobody stops (or without a script)
+  // answers NSModalResponseAbort, as nobody is there to choose.
+  using ModalScript = std::function<void(NSWindow& window)>;
+  void scriptModalRun(ModalScript script);
+  NSModalResponse runModalForWindow(const std::shared_ptr<NSWindow>& window);
+  void stopModal() { stopModalWithCode(NSModalResponseStop); }
+  void stopModalWithCode(NSModalResponse code);
+  void abortModal() { stopModalWithCode(NSModalResponseAbort); }
+  std::shared_ptr<NSWindow> modalWindow() const { return modalWindow_; }
+  std::size_t modalRunCount() const { return modalRunCount_; }
+
+  // Kept by the windows.
+  // Puts the window in front of (NSWindowAbove) or behind `relativeTo`; without one, in front of
+  // all or behind all.
+  void windowDidOrderIn(const std::shared_ptr<NSWindow>& window, int place, const std::shared_ptr<NSWindow>& relativeTo);
+  void windowDidClose(const NSWindow& window);
+  void setKeyWindow(const std::shared_ptr<NSWindow>& window) { keyWindow_ = window; }
+  void setMainWindow(const std::shared_ptr<NSWindow>& window) { mainWindow_ = window; }
+
  private:
   Notification notification(const char* name);
 
@@ -86,6 +130,13 @@ class NSApplication : public Object {
   bool secureRestorableState_ = false;
   bool terminating_ = false;
   bool active_ = false;
+  std::vector<std::shared_ptr<NSWindow>> windows_;
+  std::weak_ptr<NSWindow> keyWindow_;
+  std::weak_ptr<NSWindow> mainWindow_;
+  std::deque<ModalScript> modalScripts_;
+  std::shared_ptr<NSWindow> modalWindow_;
+  std::optional<NSModalResponse> modalStopCode_;
+  std::size_t modalRunCount_ = 0;
 };
 
 // The shared application, or null when the process has none.

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "platform/appkit/GlobalPreference.h"
-#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSGraphicsContext.h"
 
 namespace platform {
 namespace {
@@ -51,12 +51,9 @@ const SystemColor* systemColorNamed(const std::string& name) {
   return nullptr;
 }
 
-// Catalog colours resolve for the application's appearance; a process without
-// an application object draws in the light one.
-bool drawsDark() {
-  auto application = NSApp();
-  return application && application->effectiveAppearance().isDark();
-}
+// Catalog colours resolve for the drawing appearance: the drawing view's, else the
+// application's, else the light one.
+bool drawsDark() { return NSAppearance::currentDrawingAppearance().isDark(); }
 
 // Rec. 709 weights: the grey that looks as bright as the colour.
 CGFloat luminance(const std::vector<CGFloat>& rgb) { return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]; }
@@ -92,6 +89,19 @@ NSColor::NSColor(const NSColorSpace& space, std::vector<CGFloat> colorComponents
 NSColor::NSColor(std::string catalogName, std::string colorName, CGFloat alpha)
     : type_(NSColorType::catalog), catalogName_(std::move(catalogName)), colorName_(std::move(colorName)),
       alpha_(alpha) {}
+
+NSColor::NSColor(std::optional<std::string> name, DynamicProvider provider, CGFloat alpha)
+    : type_(NSColorType::catalog), colorName_(name.value_or("")), provider_(std::move(provider)), alpha_(alpha) {}
+
+NSColor::Ref NSColor::colorWithName(std::optional<std::string> name, DynamicProvider provider) {
+  auto color = std::make_shared<NSColor>(std::move(name), std::move(provider), 1.0);
+  color->alphaSet_ = false;
+  return color;
+}
+
+NSColor::Ref NSColor::colorWithCGColor(const CGColor& color) {
+  return colorWithRed(color.red, color.green, color.blue, color.alpha);
+}
 
 NSColor::Ref NSColor::colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
   return std::make_shared<NSColor>(NSColorSpace::sRGBColorSpace(), std::vector<CGFloat>{red, green, blue}, alpha);
@@ -130,7 +140,7 @@ NSColor::Ref NSColor::systemGrayColor() { return sharedOnce([] { return catalogC
 NSColor::Ref NSColor::controlAccentColor() { return sharedOnce([] { return catalogColor("controlAccentColor"); }); }
 
 std::optional<std::string> NSColor::catalogNameComponent() const {
-  if (type_ != NSColorType::catalog) return std::nullopt;
+  if (type_ != NSColorType::catalog || provider_) return std::nullopt;
   return catalogName_;
 }
 
@@ -140,20 +150,28 @@ std::optional<std::string> NSColor::colorNameComponent() const {
 }
 
 NSColor::Components NSColor::resolvedComponents() const {
-  if (type_ == NSColorType::componentBased) return {space_, colorComponents_};
+  if (type_ == NSColorType::componentBased) return {space_, colorComponents_, alpha_};
+  if (provider_) {
+    Ref resolved = provider_(NSAppearance::currentDrawingAppearance());
+    if (!resolved || resolved.get() == this) return {&NSColorSpace::sRGBColorSpace(), {0, 0, 0}, 0};
+    Components components = resolved->resolvedComponents();
+    if (alphaSet_) components.alpha = alpha_;
+    return components;
+  }
   const SystemColor* color = systemColorNamed(colorName_);
-  if (!color) return {&NSColorSpace::sRGBColorSpace(), {0, 0, 0}};
+  if (!color) return {&NSColorSpace::sRGBColorSpace(), {0, 0, 0}, alpha_};
   const RGB8& value = drawsDark() ? color->dark : color->light;
-  return {&NSColorSpace::sRGBColorSpace(), {value.red / 255.0, value.green / 255.0, value.blue / 255.0}};
+  return {&NSColorSpace::sRGBColorSpace(), {value.red / 255.0, value.green / 255.0, value.blue / 255.0}, alpha_};
 }
 
 NSColor::Ref NSColor::colorUsingColorSpace(const NSColorSpace& space) const {
   Components own = resolvedComponents();
   return std::make_shared<NSColor>(
-      space, convertedValues(own.values, own.space->colorSpaceModel(), space.colorSpaceModel()), alpha_);
+      space, convertedValues(own.values, own.space->colorSpaceModel(), space.colorSpaceModel()), own.alpha);
 }
 
 NSColor::Ref NSColor::colorWithAlphaComponent(CGFloat alpha) const {
+  if (provider_) return std::make_shared<NSColor>(colorNameComponent(), provider_, alpha);
   if (type_ == NSColorType::catalog) return std::make_shared<NSColor>(catalogName_, colorName_, alpha);
   return std::make_shared<NSColor>(*space_, colorComponents_, alpha);
 }
@@ -170,6 +188,7 @@ CGFloat NSColor::whiteComponent() const { return componentInModel(NSColorSpace::
 
 bool NSColor::isEqual(const Object& other) const {
   const auto* color = dynamic_cast<const NSColor*>(&other);
+  if (provider_ || (color && color->provider_)) return color == this;
   if (!color || color->type_ != type_ || color->alpha_ != alpha_) return false;
   if (type_ == NSColorType::catalog)
     return color->catalogName_ == catalogName_ && color->colorName_ == colorName_;
@@ -177,10 +196,30 @@ bool NSColor::isEqual(const Object& other) const {
 }
 
 std::string NSColor::description() const {
+  if (provider_) return "Dynamic color: " + colorName_;
   if (type_ == NSColorType::catalog) return "Catalog color: " + catalogName_ + " " + colorName_;
   std::string text = space_->localizedName();
   for (CGFloat value : colorComponents_) text += " " + formatComponent(value);
   return text + " " + formatComponent(alpha_);
+}
+
+CGColor NSColor::cgColor() const {
+  Components own = resolvedComponents();
+  auto rgb = convertedValues(own.values, own.space->colorSpaceModel(), NSColorSpace::Model::rgb);
+  return CGColorCreateSRGB(rgb[0], rgb[1], rgb[2], own.alpha);
+}
+
+void NSColor::set() const {
+  setFill();
+  setStroke();
+}
+
+void NSColor::setFill() const {
+  if (auto context = NSGraphicsContext::currentContext()) context->cgContext().setFillColor(cgColor());
+}
+
+void NSColor::setStroke() const {
+  if (auto context = NSGraphicsContext::currentContext()) context->cgContext().setStrokeColor(cgColor());
 }
 
 }  // namespace platform

@@ -2,14 +2,19 @@
 // NSColor: component colours in a colour space, and catalog colours (the system
 // colours such as systemBlueColor), whose value the system decides each time the
 // colour is resolved: for the application's appearance (light or dark), and for
-// the control accent colour from the user's "AppleAccentColor" choice.
+// the control accent colour from the user's "AppleAccentColor" choice, and dynamic
+// colours, whose value a provider decides for each appearance. Both resolve for the
+// current drawing appearance (NSAppearance.h).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/appkit/NSAppearance.h"
 #include "platform/appkit/NSColorSpace.h"
+#include "platform/coregraphics/CGColor.h"
 #include "platform/coregraphics/CGGeometry.h"
 #include "platform/foundation/Object.h"
 
@@ -28,6 +33,13 @@ class NSColor : public Object {
   // `components` are the space's colour components followed by alpha; a wrong
   // count gives no colour.
   static Ref colorWithColorSpace(const NSColorSpace& space, const std::vector<CGFloat>& components);
+
+  // A colour whose value `provider` gives for the appearance it is resolved for; its
+  // type is catalog (as the platform reports it). A provider that gives no colour gives clear.
+  using DynamicProvider = std::function<Ref(const NSAppearance&)>;
+  static Ref colorWithName(std::optional<std::string> name, DynamicProvider provider);
+  // In the sRGB space.
+  static Ref colorWithCGColor(const CGColor& color);
 
   // The standard colours; each class property answers the same object every time.
   static Ref whiteColor();
@@ -69,7 +81,14 @@ class NSColor : public Object {
   CGFloat greenComponent() const;
   CGFloat blueComponent() const;
   CGFloat whiteComponent() const;
-  CGFloat alphaComponent() const { return alpha_; }
+  CGFloat alphaComponent() const { return resolvedComponents().alpha; }
+
+  // Resolved now (for the drawing appearance) and converted to sRGB.
+  CGColor cgColor() const;
+  // Into the current NSGraphicsContext, resolved now: fill and stroke, or one of them.
+  void set() const;
+  void setFill() const;
+  void setStroke() const;
 
   // Same type, same space (or catalog entry) and equal components.
   bool isEqual(const Object& other) const override;
@@ -80,11 +99,13 @@ class NSColor : public Object {
   // Use the factories above; public for std::make_shared.
   NSColor(const NSColorSpace& space, std::vector<CGFloat> colorComponents, CGFloat alpha);
   NSColor(std::string catalogName, std::string colorName, CGFloat alpha);
+  NSColor(std::optional<std::string> name, DynamicProvider provider, CGFloat alpha);
 
  private:
   struct Components {
     const NSColorSpace* space;
     std::vector<CGFloat> values;  // without alpha
+    CGFloat alpha;
   };
   // What a catalog colour stands for now; a component colour's own.
   Components resolvedComponents() const;
@@ -95,7 +116,9 @@ class NSColor : public Object {
   std::vector<CGFloat> colorComponents_;  // without alpha
   std::string catalogName_;
   std::string colorName_;
-  CGFloat alpha_;
+  DynamicProvider provider_;  // dynamic colours only
+  CGFloat alpha_;             // a dynamic colour's replaces the provided colour's only when set
+  bool alphaSet_ = true;
 };
 
 }  // namespace platform

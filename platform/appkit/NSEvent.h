@@ -1,12 +1,18 @@
 #pragma once
-// NSEvent, as far as event monitors see it: its type, modifier flags, key code and characters.
+// NSEvent: its type, modifier flags, key code and characters (what event monitors look at), and for
+// mouse events the window, the location in it, the pointer's movement, the click count and the
+// scrolling deltas. The window is held weakly: an event does not keep its window open.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/appkit/NSEventModifierFlags.h"
+#include "platform/coregraphics/CGGeometry.h"
 
 namespace platform {
+
+class NSWindow;
 
 enum class NSEventType : std::uint32_t {
   LeftMouseDown = 1,
@@ -21,6 +27,7 @@ enum class NSEventType : std::uint32_t {
   KeyDown = 10,
   KeyUp = 11,
   FlagsChanged = 12,
+  CursorUpdate = 17,
   ScrollWheel = 22,
 };
 
@@ -35,8 +42,24 @@ struct NSEvent {
   NSEventModifierFlags modifierFlags = 0;
   std::uint16_t keyCode = 0;
   std::string characters;
+  // Mouse events: the window under the pointer (none: the pointer is over no window of ours), the
+  // location in its base coordinates (else on the screen), and the movement since the last event.
+  std::weak_ptr<NSWindow> window = {};
+  CGPoint locationInWindow = {};
+  CGFloat deltaX = 0;
+  CGFloat deltaY = 0;
+  long clickCount = 0;
+  // Scroll-wheel events: precise deltas come from a trackpad, in points; others are wheel lines.
+  CGFloat scrollingDeltaX = 0;
+  CGFloat scrollingDeltaY = 0;
+  bool hasPreciseScrollingDeltas = false;
 
-  bool operator==(const NSEvent&) const = default;
+  std::shared_ptr<NSWindow> windowRef() const { return window.lock(); }
+  bool operator==(const NSEvent& other) const;
+
+  // The pointer's place on the screen, as the UI driver last moved it.
+  static CGPoint mouseLocation();
+  static void setMouseLocation(CGPoint location);
 };
 
 }  // namespace platform

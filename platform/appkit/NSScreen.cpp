@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSMenu.h"
+#include "platform/appkit/NSWindow.h"
 
 namespace platform {
 namespace {
@@ -44,6 +46,8 @@ std::vector<NSScreen::Ref> NSScreen::screens() {
 }
 
 NSScreen::Ref NSScreen::mainScreen() {
+  if (auto application = NSApp())
+    if (auto key = application->keyWindow()) return key->screen();
   auto all = screens();
   return all.empty() ? nullptr : all.front();
 }

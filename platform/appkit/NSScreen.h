@@ -33,8 +33,8 @@ class NSScreen : public Object {
   // In the system's order: the first holds the menu bar. The same objects come
   // back until the layout changes.
   static std::vector<Ref> screens();
-  // The screen of the key window; the simulated Mac has no windows yet, so it
-  // is the first screen. None when there is no display.
+  // The screen of the key window, else the first screen. None when there is no
+  // display.
   static Ref mainScreen();
 
   CGRect frame() const { return description_.frame; }

@@ -46,9 +46,14 @@ std::shared_ptr<Bundle> ModuleBundle::find(const std::string& bundleName, const 
   return nullptr;
 }
 
-std::shared_ptr<Bundle> ModuleBundle::require(const std::string& bundleName, const void* markerAddress) {
+std::string ModuleBundle::bundleNameOf(const std::string& moduleName) { return "QVCategoryKit_" + moduleName; }
+
+std::shared_ptr<Bundle> ModuleBundle::require(const std::string& moduleName, const void* markerAddress) {
+  const std::string bundleName = bundleNameOf(moduleName);
   if (auto bundle = find(bundleName, markerAddress)) return bundle;
-  std::fprintf(stderr, "Fatal error: unable to find bundle named %s\n", bundleName.c_str());
+  // Where the package tools' generated accessor reports it from.
+  std::fprintf(stderr, "%s/resource_bundle_accessor:44: Fatal error: unable to find bundle named %s\n",
+               moduleName.c_str(), bundleName.c_str());
   std::fflush(stderr);
   std::abort();
 }

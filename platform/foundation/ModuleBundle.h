@@ -3,7 +3,9 @@
 // package and the module ("QVCategoryKit_QVHud"). It is found as the package tools find it: in the main
 // bundle's resources, then beside the module's own code (the bundle of the library or program that holds
 // the module's marker, found with dladdr), then in the main bundle's folder; the first that opens is
-// kept. Without one the program stops with "unable to find bundle named " and the name.
+// kept; a candidate that is a file, not a folder, is passed over. Without one the program stops
+// with "unable to find bundle named " and the name, reported from the module's bundle accessor
+// ("QVHud/resource_bundle_accessor:44"). Images are read by platform/appkit's moduleImage.
 
 #include <memory>
 #include <optional>
@@ -23,8 +25,11 @@ class ModuleBundle {
   static std::vector<std::string> candidateFolders(const void* markerAddress);
   // The first candidate holding "<bundleName>.bundle"; none when no candidate has it.
   static std::shared_ptr<Bundle> find(const std::string& bundleName, const void* markerAddress);
-  // find(), or the program stops with "unable to find bundle named <bundleName>".
-  static std::shared_ptr<Bundle> require(const std::string& bundleName, const void* markerAddress);
+  // The bundle name of a module of the package: "QVCategoryKit_<moduleName>".
+  static std::string bundleNameOf(const std::string& moduleName);
+  // find() of the module's bundle, or the program stops with the line
+  // "<moduleName>/resource_bundle_accessor:44: Fatal error: unable to find bundle named <bundle name>".
+  static std::shared_ptr<Bundle> require(const std::string& moduleName, const void* markerAddress);
 
   // The text for `key` in the bundle's default table ("Localizable.strings" of its preferred
   // localization); the key itself when it has none.

@@ -133,3 +133,57 @@ TEST_F(CatalogColors, TheAccentColourFollowsTheUsersChoiceEachTimeItResolves) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+class DrawingAppearance : public CatalogColors {};
+
+TEST_F(DrawingAppearance, CatalogColoursResolveForTheDrawingAppearanceElseTheApplications) {
+  auto blue = NSColor::systemBlueColor();
+  runApplication(NSAppearanceNameAqua.c_str());
+  EXPECT_EQ(NSAppearance::currentDrawingAppearance().name(), NSAppearanceNameAqua);
+  {
+    ScopedDrawingAppearance drawing{NSAppearance(NSAppearanceNameDarkAqua)};
+    EXPECT_EQ(blue->cgColor(), CGColorCreateSRGB(10 / 255.0, 132 / 255.0, 1, 1));
+    ScopedDrawingAppearance back(std::nullopt);
+    EXPECT_EQ(blue->cgColor(), CGColorCreateSRGB(0, 122 / 255.0, 1, 1));
+  }
+  EXPECT_EQ(blue->greenComponent(), 122 / 255.0);
+  NSAppearance(NSAppearanceNameDarkAqua).performAsCurrentDrawingAppearance([&] {
+    EXPECT_EQ(blue->greenComponent(), 132 / 255.0);
+  });
+}
+
+TEST_F(DrawingAppearance, ADynamicColourAsksItsProviderEachTimeItResolves) {
+  std::vector<std::string> askedFor;
+  auto dynamic = NSColor::colorWithName(std::nullopt, [&](const NSAppearance& appearance) {
+    askedFor.push_back(appearance.name());
+    return appearance.isDark() ? NSColor::blackColor() : NSColor::colorWithRed(1, 0, 0, 0.5);
+  });
+  EXPECT_EQ(dynamic->type(), NSColorType::catalog);
+  EXPECT_EQ(dynamic->cgColor(), CGColorCreateSRGB(1, 0, 0, 0.5));
+  EXPECT_EQ(dynamic->alphaComponent(), 0.5);
+  {
+    ScopedDrawingAppearance drawing{NSAppearance(NSAppearanceNameVibrantDark)};
+    EXPECT_EQ(dynamic->cgColor(), CGColorBlack);
+    // A new opacity replaces the provided colour's.
+    EXPECT_EQ(dynamic->colorWithAlphaComponent(0.25)->cgColor(), CGColorCreateSRGB(0, 0, 0, 0.25));
+  }
+  EXPECT_EQ(askedFor, (std::vector<std::string>{NSAppearanceNameAqua, NSAppearanceNameAqua,
+                                                NSAppearanceNameVibrantDark, NSAppearanceNameVibrantDark}));
+  EXPECT_TRUE(dynamic->isEqual(*dynamic));
+  EXPECT_FALSE(dynamic->isEqual(*NSColor::blackColor()));
+  auto nothing = NSColor::colorWithName("empty", [](const NSAppearance&) { return NSColor::Ref(); });
+  EXPECT_EQ(nothing->cgColor(), CGColorClear);
+}
+
+TEST_F(DrawingAppearance, ColoursConvertToCoreGraphicsInSRGB) {
+  EXPECT_EQ(NSColor::colorWithWhite(0.5, 1)->cgColor(), CGColorCreateSRGB(0.5, 0.5, 0.5, 1));
+  auto roundTrip = NSColor::colorWithCGColor(CGColorCreateSRGB(0.1, 0.2, 0.3, 0.4));
+  EXPECT_EQ(roundTrip->colorSpace(), &NSColorSpace::sRGBColorSpace());
+  EXPECT_EQ(roundTrip->cgColor(), CGColorCreateSRGB(0.1, 0.2, 0.3, 0.4));
+}
+
+}  // namespace
+}  // namespace platform

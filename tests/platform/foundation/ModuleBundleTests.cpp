@@ -52,10 +52,24 @@ TEST_F(ModuleBundleTest, TheMarkersBundleIsTheFolderOfTheProgramHoldingIt) {
   EXPECT_FALSE(ModuleBundle::resourcesFolderContaining(nullptr));
 }
 
-TEST_F(ModuleBundleTest, NoBundleStopsTheProgramWithItsName) {
+TEST_F(ModuleBundleTest, AFileWhereTheBundleWouldBeIsPassedOver) {
+  root.writeFile("/Applications/Sample.app/Contents/Resources/Kit_Module.bundle", "not a folder");
+  makeBundle("/Applications/Sample.app");
+  auto found = ModuleBundle::find("Kit_Module", reinterpret_cast<const void*>(&marker));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->bundlePath(), "/Applications/Sample.app/Kit_Module.bundle");
+}
+
+TEST_F(ModuleBundleTest, ARequiredModuleBundleIsNamedAfterThePackageAndTheModule) {
+  root.writeFile("/Applications/Sample.app/Contents/Resources/QVCategoryKit_QVHud.bundle/Info.plist", "");
+  auto found = ModuleBundle::require("QVHud", reinterpret_cast<const void*>(&marker));
+  EXPECT_EQ(found->bundlePath(), "/Applications/Sample.app/Contents/Resources/QVCategoryKit_QVHud.bundle");
+}
+
+TEST_F(ModuleBundleTest, NoBundleStopsTheProgramFromTheModulesAccessorLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(ModuleBundle::require("Kit_Missing", reinterpret_cast<const void*>(&marker)),
-               "unable to find bundle named Kit_Missing");
+  EXPECT_DEATH(ModuleBundle::require("QVHud", reinterpret_cast<const void*>(&marker)),
+               "QVHud/resource_bundle_accessor:44: Fatal error: unable to find bundle named QVCategoryKit_QVHud\n");
 }
 
 }  // namespace

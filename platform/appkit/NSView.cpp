@@ -1,0 +1,248 @@
+#include "platform/appkit/NSView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSWindow.h"
+#include "platform/quartzcore/CALayer.h"
+
+namespace platform {
+
+bool NSMouseInRect(CGPoint point, CGRect rect, bool flipped) {
+  CGRect r = CGRectStandardize(rect);
+  bool insideX = point.x >= r.origin.x && point.x < r.origin.x + r.size.width;
+  bool insideY = flipped ? point.y >= r.origin.y && point.y < r.origin.y + r.size.height
+                         : point.y > r.origin.y && point.y <= r.origin.y + r.size.height;
+  return insideX && insideY;
+}
+
+NSView::NSView(CGRect frame) : frame_(frame) {}
+
+void NSView::setFrame(CGRect frame) {
+  ++setFrameCount_;
+  frame_ = frame;
+  trackingAreasNeedUpdate_ = true;
+}
+
+void NSView::setFrameOrigin(CGPoint origin) { setFrame({origin, frame_.size}); }
+
+void NSView::setFrameSize(CGSize size) { setFrame({frame_.origin, size}); }
+
+void NSView::setBoundsOrigin(CGPoint origin) {
+  boundsOrigin_ = origin;
+  trackingAreasNeedUpdate_ = true;
+}
+
+void NSView::addSubview(const Ref& view) { addSubview(view, NSWindowAbove, nullptr); }
+
+void NSView::addSubview(const Ref& view, NSWindowOrderingMode place, const Ref& relativeTo) {
+  if (!view || view.get() == this) return;
+  Ref keep = view;  // detaching may drop the last other owner
+  keep->detachFromSuperview();
+  auto at = std::find(subviews_.begin(), subviews_.end(), relativeTo);
+  if (at == subviews_.end())
+    at = place == NSWindowBelow ? subviews_.begin() : subviews_.end();
+  else if (place != NSWindowBelow)
+    ++at;
+  subviews_.insert(at, keep);
+  keep->superview_ = std::static_pointer_cast<NSView>(shared_from_this());
+  keep->setNextResponder(keep->superview());
+  keep->setWindow(window());
+  keep->viewDidMoveToSuperview();
+}
+
+void NSView::detachFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  auto& siblings = parent->subviews_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), shared_from_this()), siblings.end());
+  superview_.reset();
+  setNextResponder(nullptr);
+}
+
+void NSView::removeFromSuperview() {
+  if (!superview()) return;
+  Ref keep = std::static_pointer_cast<NSView>(shared_from_this());
+  detachFromSuperview();
+  setWindow(nullptr);
+  viewDidMoveToSuperview();
+}
+
+bool NSView::isDescendantOf(const NSView& view) const {
+  for (const NSView* current = this; current;) {
+    if (current == &view) return true;
+    auto parent = current->superview_.lock();
+    current = parent.get();
+  }
+  return false;
+}
+
+void NSView::setWindow(const std::shared_ptr<NSWindow>& window) {
+  bool moved = window_.lock() != window;
+  if (moved) viewWillMoveToWindow(window.get());
+  window_ = window;
+  for (const auto& subview : subviews_) subview->setWindow(window);
+  if (!moved) return;
+  trackingAreasNeedUpdate_ = true;
+  viewDidMoveToWindow();
+}
+
+NSView::Ref NSView::viewWithTag(NSInteger tag) {
+  if (this->tag() == tag) return std::static_pointer_cast<NSView>(shared_from_this());
+  for (const auto& subview : subviews_)
+    if (auto found = subview->viewWithTag(tag)) return found;
+  return nullptr;
+}
+
+bool NSView::flippedAgainstSuperview() const {
+  auto parent = superview();
+  return isFlipped() != (parent && parent->isFlipped());
+}
+
+CGPoint NSView::pointToSuperview(CGPoint point) const {
+  CGFloat dx = point.x - boundsOrigin_.x;
+  CGFloat dy = point.y - boundsOrigin_.y;
+  CGFloat y = flippedAgainstSuperview() ? frame_.origin.y + frame_.size.height - dy : frame_.origin.y + dy;
+  return {frame_.origin.x + dx, y};
+}
+
+CGPoint NSView::pointFromSuperview(CGPoint point) const {
+  CGFloat dx = point.x - frame_.origin.x;
+  CGFloat dy = flippedAgainstSuperview() ? frame_.origin.y + frame_.size.height - point.y : point.y - frame_.origin.y;
+  return {boundsOrigin_.x + dx, boundsOrigin_.y + dy};
+}
+
+CGPoint NSView::convertPointToView(CGPoint point, const NSView* view) const {
+  CGPoint inWindow = point;
+  for (const NSView* current = this; current;) {
+    inWindow = current->pointToSuperview(inWindow);
+    auto parent = current->superview_.lock();
+    current = parent.get();
+  }
+  return view ? view->convertPointFromView(inWindow, nullptr) : inWindow;
+}
+
+CGPoint NSView::convertPointFromView(CGPoint point, const NSView* view) const {
+  CGPoint inWindow = view ? view->convertPointToView(point, nullptr) : point;
+  std::vector<const NSView*> chain;
+  for (const NSView* current = this; current;) {
+    chain.push_back(current);
+    auto parent = current->superview_.lock();
+    current = parent.get();
+  }
+  CGPoint local = inWindow;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) local = (*it)->pointFromSuperview(local);
+  return local;
+}
+
+namespace {
+
+CGRect rectThrough(CGRect rect, const std::function<CGPoint(CGPoint)>& convert) {
+  CGRect r = CGRectStandardize(rect);
+  CGPoint a = convert(r.origin);
+  CGPoint b = convert({r.origin.x + r.size.width, r.origin.y + r.size.height});
+  return CGRectMake(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+}  // namespace
+
+CGRect NSView::convertRectToView(CGRect rect, const NSView* view) const {
+  return rectThrough(rect, [&](CGPoint p) { return convertPointToView(p, view); });
+}
+
+CGRect NSView::convertRectFromView(CGRect rect, const NSView* view) const {
+  return rectThrough(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
+}
+
+CGRect NSView::visibleRect() const {
+  CGRect visible = convertRectToView(bounds(), nullptr);
+  for (auto parent = superview(); parent && !CGRectIsNull(visible); parent = parent->superview())
+    visible = CGRectIntersection(visible, parent->convertRectToView(parent->bounds(), nullptr));
+  if (CGRectIsNull(visible) || CGRectIsEmpty(visible)) return CGRectZero;
+  return convertRectFromView(visible, nullptr);
+}
+
+NSView::Ref NSView::hitTest(CGPoint point) {
+  if (hidden_) return nullptr;
+  auto parent = superview();
+  if (!NSMouseInRect(point, frame_, parent && parent->isFlipped())) return nullptr;
+  CGPoint local = pointFromSuperview(point);
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
+    if (auto hit = (*it)->hitTest(local)) return hit;
+  return std::static_pointer_cast<NSView>(shared_from_this());
+}
+
+bool NSView::isHiddenOrHasHiddenAncestor() const {
+  if (hidden_) return true;
+  auto parent = superview();
+  return parent && parent->isHiddenOrHasHiddenAncestor();
+}
+
+void NSView::setNeedsDisplay(bool needs) {
+  needsDisplay_ = needs;
+  if (needs) ++needsDisplayCount_;
+}
+
+void NSView::display() {
+  ++displayCount_;
+  needsDisplay_ = false;
+}
+
+void NSView::displayIfNeeded() {
+  if (needsDisplay_) display();
+  for (const auto& subview : subviews_) subview->displayIfNeeded();
+}
+
+void NSView::setNeedsLayout(bool needs) { needsLayout_ = needs; }
+
+void NSView::layout() { ++layoutCount_; }
+
+void NSView::layoutSubtreeIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layout();
+  }
+  for (const auto& subview : subviews_) subview->layoutSubtreeIfNeeded();
+}
+
+void NSView::setWantsLayer(bool wants) {
+  wantsLayer_ = wants;
+  if (wants && !layer_) layer_ = CALayer::layer();
+}
+
+void NSView::setAppearance(std::optional<NSAppearance> appearance) {
+  appearance_ = std::move(appearance);
+  effectiveAppearanceDidChange();
+}
+
+NSAppearance NSView::effectiveAppearance() const {
+  if (appearance_) return *appearance_;
+  if (auto parent = superview()) return parent->effectiveAppearance();
+  if (auto owner = window()) return owner->effectiveAppearance();
+  return NSApplication::shared().effectiveAppearance();
+}
+
+void NSView::effectiveAppearanceDidChange() {
+  viewDidChangeEffectiveAppearance();
+  auto children = subviews_;  // a view may rebuild its subviews on a change
+  for (const auto& subview : children) subview->effectiveAppearanceDidChange();
+}
+
+void NSView::addTrackingArea(const NSTrackingArea::Ref& area) {
+  if (area) trackingAreas_.push_back(area);
+}
+
+void NSView::removeTrackingArea(const NSTrackingArea::Ref& area) {
+  trackingAreas_.erase(std::remove(trackingAreas_.begin(), trackingAreas_.end(), area), trackingAreas_.end());
+}
+
+void NSView::updateTrackingAreasIfNeeded() {
+  if (trackingAreasNeedUpdate_) {
+    trackingAreasNeedUpdate_ = false;
+    updateTrackingAreas();
+  }
+  for (const auto& subview : subviews_) subview->updateTrackingAreasIfNeeded();
+}
+
+}  // namespace platform
