@@ -10,6 +10,8 @@ QVHudContentView::Ref QVHudContentView::make(platform::CGRect frame) {
   auto view = std::make_shared<QVHudContentView>(frame);
   view->setWantsLayer(true);
   view->layer()->setCornerRadius(10);
+  // A backing layer masks to its bounds, so the corners round the effect view too.
+  view->layer()->setMasksToBounds(true);
   view->addSubview(view->visualEffectView());
   return view;
 }
