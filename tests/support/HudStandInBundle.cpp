@@ -49,4 +49,13 @@ bool writeHudStandInBundle(const std::string& hostFolder) {
   return written;
 }
 
+bool provideHudStandInBundleBesideProgram() {
+  static const bool written = [] {
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return !error && writeHudStandInBundle(program.parent_path().string());
+  }();
+  return written;
+}
+
 }  // namespace testsupport

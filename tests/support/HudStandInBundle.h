@@ -10,5 +10,8 @@ namespace testsupport {
 // "success_black@2x.png", "error_white@2x.png" and "error_black@2x.png"; false when a file cannot
 // be written.
 bool writeHudStandInBundle(const std::string& hostFolder);
+// The same beside the running program, where the module looks when there is no main bundle
+// holding it (programs such as the gallery and the benchmarks); written once per process.
+bool provideHudStandInBundleBesideProgram();
 
 }  // namespace testsupport

@@ -1,8 +1,4 @@
 // The toasts over a plain window: each kind in the dark and the light style.
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "Sources/QVHud/QVHud.h"
 #include "platform/quartzcore/CALayer.h"
 #include "tests/support/HudStandInBundle.h"
@@ -14,19 +10,9 @@ namespace {
 
 using Show = std::function<void(const platform::NSWindow::Ref& window)>;
 
-// The marks are the host application's artwork: the gallery brings the stand-in bundle, beside
-// its own program, where the module looks for it.
-void provideMarks() {
-  static const bool written = [] {
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return !error && testsupport::writeHudStandInBundle(program.parent_path().string());
-  }();
-  (void)written;
-}
-
 Subject overWindow(QVHud::QVHudStyle style, const Show& show) {
-  provideMarks();
+  // The marks are the host application's artwork: the stand-in bundle comes beside the gallery.
+  testsupport::provideHudStandInBundleBesideProgram();
   auto window = platform::NSWindow::make(platform::CGRectMake(100, 100, 360, 240),
                                          platform::NSWindowStyleMaskTitled | platform::NSWindowStyleMaskClosable);
   window->setTitle("Document");
