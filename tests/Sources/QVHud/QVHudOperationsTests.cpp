@@ -283,5 +283,32 @@ TEST_F(HudTest, NoMonitorWhenNotMovableAndNoneAfterRelease) {
   EXPECT_EQ(window->frame(), CGRectMake(100, 100, 400, 300));
 }
 
+TEST_F(HudTest, AHudLetGoDuringADragDispatchTakesItsMonitorAlong) {
+  auto before = platform::EventMonitor::monitorCount();
+  auto hud = QVHud::make();
+  // A monitor installed after the HUD's lets the last holder go while the drag is dispatched.
+  auto releaser = platform::EventMonitor::addLocalMonitorForEvents(
+      platform::NSEventMaskFromType(platform::NSEventType::LeftMouseDragged),
+      [&hud](const platform::NSEvent& event) -> std::optional<platform::NSEvent> {
+        hud.reset();
+        return event;
+      });
+  platform::NSEvent drag;
+  drag.type = platform::NSEventType::LeftMouseDragged;
+  EXPECT_TRUE(platform::EventMonitor::dispatchLocal(drag));
+  EXPECT_TRUE(platform::EventMonitor::dispatchLocal(drag));  // the HUD's monitor is gone, nothing breaks
+  platform::EventMonitor::removeMonitor(releaser);
+  EXPECT_EQ(platform::EventMonitor::monitorCount(), before);
+}
+
+TEST_F(HudTest, AChildAddedAgainIsReorderedNotDoubled) {
+  auto window = makeWindow();
+  auto first = QVHud::showText("first", window);
+  auto second = QVHud::showText("second", window);
+  auto firstOverlay = overlayOf(*first);
+  window->addChildWindow(firstOverlay, platform::NSWindowAbove);
+  EXPECT_EQ(window->childWindows(), (std::vector<platform::NSWindow::Ref>{overlayOf(*second), firstOverlay}));
+}
+
 }  // namespace
 }  // namespace QVHud
