@@ -35,6 +35,8 @@ CGPixel over(CGPixel below, double grey, double alpha) {
   return {mix(below.red), mix(below.green), mix(below.blue), 255};
 }
 
+// Without texts: the probes look at backgrounds and the ring, and the program draws no text, whose
+// font machinery's own threads the leak checker would otherwise catch at exit.
 class HudPixels : public HudTest {
  protected:
   HudPixels() {
@@ -47,7 +49,7 @@ class HudPixels : public HudTest {
 TEST_F(HudPixels, ADarkToastIsTheVibrantDarkFillOverTheWindow) {
   auto before = platform::Snapshot::image(*window);
   ASSERT_TRUE(before);
-  auto hud = QVHud::showSuccess("Saved", window, 1.0);
+  auto hud = QVHud::showSuccess("", window, 1.0);
   auto after = platform::Snapshot::image(*window);
   ASSERT_TRUE(after);
   auto [left, top] = placementOf(*hud, *window);
@@ -60,7 +62,7 @@ TEST_F(HudPixels, ADarkToastIsTheVibrantDarkFillOverTheWindow) {
 }
 
 TEST_F(HudPixels, ADarkRingAtAQuarterFillsItsTopRightQuarter) {
-  auto hud = QVHud::showProgress(0.25f, std::nullopt, window);
+  auto hud = QVHud::showProgress(0.25f, "", window);
   auto image = platform::Snapshot::image(*window);
   ASSERT_TRUE(image);
   auto [left, top] = placementOf(*hud, *window);
