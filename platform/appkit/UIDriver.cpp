@@ -46,8 +46,17 @@ CGPoint UIDriver::screenPoint(const NSView& view, std::optional<CGPoint> pointIn
 
 NSWindow::Ref UIDriver::windowAt(CGPoint screen) const {
   for (const auto& window : application_->orderedWindows())
-    if (!window->ignoresMouseEvents() && NSMouseInRect(screen, window->frame(), false)) return window;
+    if (takesMouseEvent(*window, screen)) return window;
   return nullptr;
+}
+
+bool UIDriver::takesMouseEvent(const NSWindow& window, CGPoint screen) {
+  if (window.ignoresMouseEvents() || !NSMouseInRect(screen, window.frame(), false)) return false;
+  // A fully clear background lets clicks through except where a view of the content is; any
+  // other alpha, however small, takes the whole frame.
+  if (window.backgroundColor()->alphaComponent() > 0) return true;
+  auto hit = window.rootView()->hitTest(window.convertPointFromScreen(screen));
+  return hit && hit != window.rootView() && hit != window.contentView();
 }
 
 NSView::Ref UIDriver::viewAt(CGPoint screen) const {
@@ -107,16 +116,16 @@ void UIDriver::press(CGPoint screen, long clickCount) {
 
 void UIDriver::drag(CGPoint screen) {
   auto window = mouseDownWindow_.lock();
+  movePointer(screen);  // first, so that the deltas run from where the pointer was
   NSEvent event = mouseEvent(NSEventType::LeftMouseDragged, screen, window, 0);
-  movePointer(screen);
   deliver(event, window);
 }
 
 void UIDriver::release(CGPoint screen, long clickCount) {
   auto window = mouseDownWindow_.lock();
   mouseDownWindow_.reset();
-  NSEvent event = mouseEvent(NSEventType::LeftMouseUp, screen, window, clickCount);
   movePointer(screen);
+  NSEvent event = mouseEvent(NSEventType::LeftMouseUp, screen, window, clickCount);
   deliver(event, window);
 }
 
@@ -208,6 +217,8 @@ void UIDriver::answerModal(NSModalResponse response) {
 }
 
 void UIDriver::answerModal(NSApplication::ModalScript script) { application_->scriptModalRun(std::move(script)); }
+
+bool UIDriver::answerModal(const NSModalAnswer& answer) { return NSModalScript::answerPending(answer); }
 
 bool UIDriver::answerSheet(NSWindow& window, NSModalResponse response) {
   auto sheet = window.attachedSheet();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSModalPresentation.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/dispatch/ScopedManualDispatch.h"
 
@@ -40,6 +41,9 @@ class UIDriver {
   // The topmost visible window under the point that takes mouse events, and the view hit in it.
   NSWindow::Ref windowAt(CGPoint screen) const;
   NSView::Ref viewAt(CGPoint screen) const;
+  // Whether the window takes a mouse event at the point: over its frame unless it ignores mouse
+  // events; with a fully clear background only where a view of its content is.
+  static bool takesMouseEvent(const NSWindow& window, CGPoint screen);
 
   // The pointer.
   void moveMouse(CGPoint screen);
@@ -75,6 +79,9 @@ class UIDriver {
   // The next modal run stops with the response (or runs the script on the modal window).
   void answerModal(NSModalResponse response);
   void answerModal(NSApplication::ModalScript script);
+  // Answers the oldest alert or panel still up as a sheet or free-standing (see
+  // NSModalPresentation.h); false when none is.
+  bool answerModal(const NSModalAnswer& answer);
   // Ends the window's attached sheet with the response; false when it has none.
   bool answerSheet(NSWindow& window, NSModalResponse response);
 

@@ -1,0 +1,56 @@
+#include "Sources/QVHud/HudResources.h"
+
+#include <mutex>
+
+#include "platform/appkit/NSColorSpace.h"
+#include "platform/foundation/ModuleBundle.h"
+
+namespace QVHud {
+
+namespace {
+
+constexpr const char* moduleName = "QVHud";
+
+// Marks this module's code for the bundle lookup.
+class BundleFinder {
+ public:
+  static void marker() {}
+};
+
+const platform::Bundle& moduleBundle() {
+  static std::once_flag once;
+  static std::shared_ptr<platform::Bundle> bundle;
+  std::call_once(once, [] {
+    bundle = platform::ModuleBundle::require(moduleName, reinterpret_cast<const void*>(&BundleFinder::marker));
+  });
+  return *bundle;
+}
+
+}  // namespace
+
+void setStatusImage(platform::NSImageView& imageView, QVHudStyle style) {
+  const char* mark = nullptr;
+  if (imageView.tag() == successImageTag)
+    mark = "success";
+  else if (imageView.tag() == errorImageTag)
+    mark = "error";
+  else
+    return;
+  std::string shade = resolvedStyle(style) == QVHudStyle::dark ? "_white@2x.png" : "_black@2x.png";
+  imageView.setImage(platform::moduleImage(moduleBundle(), mark + shade));
+}
+
+platform::CIFilter::Ref spinnerTintFilter(QVHudStyle style) {
+  auto plain = resolvedStyle(style) == QVHudStyle::light ? platform::NSColor::blackColor() : platform::NSColor::whiteColor();
+  auto colour = plain->colorUsingColorSpace(platform::NSColorSpace::deviceRGBColorSpace());
+  if (!colour) colour = plain;
+  auto filter = platform::CIFilter::filterWithName("CIColorClamp");
+  if (!filter) return nullptr;
+  filter->setDefaults();
+  double red = colour->redComponent(), green = colour->greenComponent(), blue = colour->blueComponent();
+  filter->setValue({red, green, blue, 0}, "inputMinComponents");
+  filter->setValue({red, green, blue, 1}, "inputMaxComponents");
+  return filter;
+}
+
+}  // namespace QVHud
