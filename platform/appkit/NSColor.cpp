@@ -145,7 +145,7 @@ std::optional<std::string> NSColor::catalogNameComponent() const {
 }
 
 std::optional<std::string> NSColor::colorNameComponent() const {
-  if (type_ != NSColorType::catalog) return std::nullopt;
+  if (type_ != NSColorType::catalog || (provider_ && colorName_.empty())) return std::nullopt;
   return colorName_;
 }
 

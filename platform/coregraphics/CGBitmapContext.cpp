@@ -140,6 +140,13 @@ CGImageRef CGBitmapContext::makeImage() const {
   return image;
 }
 
+CGImageRef CGBitmapContext::imageByConsuming(std::shared_ptr<CGBitmapContext> context) {
+  if (!context) return nullptr;
+  if (context.use_count() > 1) return context->makeImage();
+  cairo_surface_flush(context->surface_);
+  return CGImage::withSurface(context->surface_);
+}
+
 CGPixel CGBitmapContext::pixelAt(int x, int y) const {
   cairo_surface_flush(surface_);
   // A view of the live pixels, dropped before anything draws again.

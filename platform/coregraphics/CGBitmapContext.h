@@ -42,6 +42,9 @@ class CGBitmapContext : public CGContext {
   int height() const { return height_; }
   // A copy of the pixels as they are now.
   CGImageRef makeImage() const;
+  // The pixels as an image without copying them, for a context that draws no more: the
+  // caller gives its context up here (one still held elsewhere is copied instead).
+  static CGImageRef imageByConsuming(std::shared_ptr<CGBitmapContext> context);
   // The pixel at column x, row y from the top, as it is now.
   CGPixel pixelAt(int x, int y) const;
 

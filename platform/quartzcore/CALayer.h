@@ -94,6 +94,9 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   // Sublayers and contents cut to the rounded bounds.
   bool masksToBounds() const { return masksToBounds_; }
   void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+  // Recorded only: edges are always drawn antialiased here.
+  bool allowsEdgeAntialiasing() const { return allowsEdgeAntialiasing_; }
+  void setAllowsEdgeAntialiasing(bool allows) { allowsEdgeAntialiasing_ = allows; }
   float opacity() const { return opacity_; }
   void setOpacity(float opacity) { opacity_ = opacity; }
   bool isHidden() const { return hidden_; }
@@ -148,6 +151,7 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   unsigned maskedCorners_ = kCALayerAllCorners;
   std::string cornerCurve_ = kCACornerCurveCircular;
   bool masksToBounds_ = false;
+  bool allowsEdgeAntialiasing_ = false;
   float opacity_ = 1;
   bool hidden_ = false;
   std::string name_;
