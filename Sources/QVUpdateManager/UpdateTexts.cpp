@@ -11,7 +11,7 @@
 namespace QVUpdateManager {
 namespace {
 
-constexpr const char* bundleName = "QVCategoryKit_QVUpdateManager";
+constexpr const char* moduleName = "QVUpdateManager";
 
 // Marks this module's code for the bundle lookup.
 class BundleFinder {
@@ -23,7 +23,7 @@ const platform::Bundle& moduleBundle() {
   static std::once_flag once;
   static std::shared_ptr<platform::Bundle> bundle;
   std::call_once(once, [] {
-    bundle = platform::ModuleBundle::require(bundleName, reinterpret_cast<const void*>(&BundleFinder::marker));
+    bundle = platform::ModuleBundle::require(moduleName, reinterpret_cast<const void*>(&BundleFinder::marker));
   });
   return *bundle;
 }

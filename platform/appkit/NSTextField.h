@@ -63,6 +63,8 @@ class NSTextField : public NSControl {
   // 0: any number.
   long maximumNumberOfLines() const { return maximumNumberOfLines_; }
   void setMaximumNumberOfLines(long lines) { maximumNumberOfLines_ = lines; }
+  bool usesSingleLineMode() const { return usesSingleLineMode_; }
+  void setUsesSingleLineMode(bool singleLine) { usesSingleLineMode_ = singleLine; }
   CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
   void setPreferredMaxLayoutWidth(CGFloat width) { preferredMaxLayoutWidth_ = width; }
   NSLineBreakMode lineBreakMode() const { return cell_->lineBreakMode(); }
@@ -109,6 +111,7 @@ class NSTextField : public NSControl {
   bool selectable_ = true;
   long maximumNumberOfLines_ = 0;
   CGFloat preferredMaxLayoutWidth_ = 0;
+  bool usesSingleLineMode_ = false;
   NSTextFieldCell::Ref cell_;
   std::weak_ptr<NSTextFieldDelegate> delegate_;
   bool editing_ = false;

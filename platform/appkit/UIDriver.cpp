@@ -102,6 +102,7 @@ void UIDriver::press(CGPoint screen, long clickCount) {
   mouseDownWindow_ = window;
   if (window && window->canBecomeKeyWindow() && !window->isKeyWindow()) window->makeKeyAndOrderFront(nullptr);
   deliver(mouseEvent(NSEventType::LeftMouseDown, screen, window, clickCount), window);
+  beginGestures(screen, window);
 }
 
 void UIDriver::drag(CGPoint screen) {
@@ -109,6 +110,7 @@ void UIDriver::drag(CGPoint screen) {
   NSEvent event = mouseEvent(NSEventType::LeftMouseDragged, screen, window, 0);
   movePointer(screen);
   deliver(event, window);
+  dragGestures(screen);
 }
 
 void UIDriver::release(CGPoint screen, long clickCount) {
@@ -117,6 +119,17 @@ void UIDriver::release(CGPoint screen, long clickCount) {
   NSEvent event = mouseEvent(NSEventType::LeftMouseUp, screen, window, clickCount);
   movePointer(screen);
   deliver(event, window);
+  endGestures(screen);
+}
+
+void UIDriver::cancelMouseTracking() {
+  NSEvent event = mouseEvent(NSEventType::MouseMoved, NSEvent::mouseLocation(), nullptr, 0);
+  for (const auto& view : allViews())
+    for (const auto& area : view->trackingAreas())
+      if (auto owner = area->owner(); owner && area->pointerInside()) {
+        event.window = view->window();
+        owner->mouseCancelled(event);
+      }
 }
 
 void UIDriver::click(CGPoint screen, long clickCount) {
