@@ -78,7 +78,7 @@ class NSTextField : public NSControl {
 
   // The text laid out at the width less 4 points (wrapping when the cell wraps), within the
   // maximum number of lines, plus 4 points of width; not rounded.
-  CGSize sizeThatFits(CGSize size) const;
+  virtual CGSize sizeThatFits(CGSize size) const;
   CGSize intrinsicContentSize() const override;
   // The plain look (see Snapshot.h).
   void draw(CGRect dirtyRect) override;
