@@ -160,3 +160,33 @@ TEST_F(ThemeHookTest, AnOverrideThatSkipsTheBaseGetsOnlyTheImmediateCall) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+
+TEST(ViewPixelsTest, TheThumbOfABlueViewIsBlueAtTheScreensScale) {
+  auto view = std::make_shared<platform::NSView>(CGRectMake(0, 0, 30, 20));
+  NSView::setBgColor(*view, NSColor::colorWithRed(0, 0, 1, 1));
+  auto thumb = NSView::thumbImage(*view);
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->size(), (CGSize{30, 20}));
+  auto rep = thumb->representations().front();
+  EXPECT_EQ(rep->cgImage()->width(), 60);
+  EXPECT_EQ(rep->colorAtX(30, 20)->cgColor(), (CGColor{0, 0, 1, 1}));
+  platform::NSView empty;
+  EXPECT_EQ(NSView::thumbImage(empty), nullptr);
+}
+
+TEST(ViewPixelsTest, ASmoothCornerOfRadiusTenLeavesTheCornerPixelClear) {
+  testsupport::TemporaryRoot root;
+  testsupport::useSystemVersion(root, "10.15");
+  auto view = std::make_shared<platform::NSView>(CGRectMake(0, 0, 40, 40));
+  NSView::setBgColor(*view, NSColor::colorWithRed(1, 0, 0, 1));
+  NSView::setCornerRadius(*view, 10, true);
+  auto rep = NSView::thumbImage(*view)->representations().front();
+  EXPECT_EQ(rep->colorAtX(0, 0)->cgColor().alpha, 0);
+  EXPECT_EQ(rep->colorAtX(40, 40)->cgColor(), (CGColor{1, 0, 0, 1}));
+}
+
+}  // namespace
