@@ -202,6 +202,7 @@ void NSView::layoutSubtreeIfNeeded() {
 void NSView::setWantsLayer(bool wants) {
   wantsLayer_ = wants;
   if (wants && !layer_) layer_ = CALayer::layer();
+  if (!wants) layer_.reset();
 }
 
 void NSView::setAppearance(std::optional<NSAppearance> appearance) {

@@ -102,7 +102,7 @@ class NSView : public NSResponder {
   // The view's own drawing, in its coordinates, into the current graphics context.
   virtual void draw(CGRect /*dirtyRect*/) {}
 
-  // Layers: a view that wants one gets a layer (kept when it no longer wants it); the snapshot
+  // Layers: a view that wants one gets a layer (dropped when it no longer wants it); the snapshot
   // renders a layer-backed view's layer with the view's bounds.
   bool wantsLayer() const { return wantsLayer_; }
   virtual void setWantsLayer(bool wants);

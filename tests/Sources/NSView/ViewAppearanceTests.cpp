@@ -58,6 +58,7 @@ TEST_F(ViewAppearanceTest, BackgroundColourAndBorderLiveOnTheLayer) {
   EXPECT_EQ(NSView::bgColor(view)->cgColor(), (CGColor{1, 0, 0, 1}));
   NSView::setBgColor(view, nullptr);
   EXPECT_FALSE(view.wantsLayer());
+  EXPECT_EQ(view.layer(), nullptr);
   EXPECT_EQ(NSView::bgColor(view), nullptr);
   platform::NSView bare;
   EXPECT_EQ(NSView::bgColor(bare), nullptr);
