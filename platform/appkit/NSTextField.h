@@ -63,6 +63,7 @@ class NSTextField : public NSControl {
   // 0: any number.
   long maximumNumberOfLines() const { return maximumNumberOfLines_; }
   void setMaximumNumberOfLines(long lines) { maximumNumberOfLines_ = lines; }
+  // One line whatever the cell's wrapping says.
   bool usesSingleLineMode() const { return usesSingleLineMode_; }
   void setUsesSingleLineMode(bool singleLine) { usesSingleLineMode_ = singleLine; }
   CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }

@@ -2,6 +2,7 @@
 #include "Sources/NSColor/Color.h"
 #include "Sources/NSImage/ImageCopies.h"
 #include "Sources/NSImageView/AspectFill.h"
+#include "Sources/NSTextField/TextFieldSizing.h"
 #include "Sources/NSView/ViewAppearance.h"
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSGraphicsContext.h"
@@ -19,6 +20,16 @@ platform::NSView::Ref framed(const platform::NSView::Ref& styled) {
   NSView::setBgColor(*backdrop, platform::NSColor::whiteColor());
   styled->setFrame(CGRectMake(20, 15, 120, 70));
   backdrop->addSubview(styled);
+  return backdrop;
+}
+
+// A white backdrop 10 points larger than the field all round.
+Subject framedText(const std::shared_ptr<platform::NSTextField>& field) {
+  platform::CGSize size = field->frame().size;
+  auto backdrop = std::make_shared<platform::NSView>(CGRectMake(0, 0, size.width + 20, size.height + 20));
+  NSView::setBgColor(*backdrop, platform::NSColor::whiteColor());
+  field->setFrameOrigin({10, 10});
+  backdrop->addSubview(field);
   return backdrop;
 }
 
@@ -105,6 +116,23 @@ Registration aspectEntry({"image-view-aspect-fill",
                               NSImageView::setAspectFillImage(*view, picture());
                               return Subject(view);
                             }}}});
+
+constexpr const char* longText =
+    "Battery charging is held at the limit you chose while the adapter is connected, and resumes when "
+    "the charge falls below the lower bound of the band.";
+
+Subject fittedLabel(bool truncated) {
+  auto field = NSTextField::label(longText, true, nullptr, nullptr, platform::NSTextAlignment::Left,
+                                  platform::NSLineBreakMode::ByWordWrapping);
+  if (truncated) NSTextField::enableMultilineTruncation(*field, 2);
+  NSTextField::sizeWith(*field, 220);
+  return framedText(field);
+}
+
+Registration labelEntry({"label-fitted",
+                         "A wrapping label fitted with sizeWith(maxWidth: 220), in full and after "
+                         "enableMultilineTruncation(maxNumberOfLines: 2).",
+                         {{"full", [] { return fittedLabel(false); }}, {"two-lines", [] { return fittedLabel(true); }}}});
 
 }  // namespace
 

@@ -56,3 +56,17 @@ TEST(TextFieldSizingTest, LabelsTakeWhatIsGivenAndSelectableOnlyWhenGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextFieldSizingTest, SingleLineModeKeepsAWrappingLabelToOneLine) {
+  auto field = platform::NSTextField::wrappingLabelWithString("one two three four five six seven eight nine ten");
+  platform::CGFloat wrapped = NSTextField::sizeWith(*field, 60).height;
+  field->setUsesSingleLineMode(true);
+  platform::CGFloat single = NSTextField::sizeWith(*field, 60).height;
+  EXPECT_LT(single, wrapped);
+  NSTextField::enableMultilineTruncation(*field, 0);
+  EXPECT_EQ(NSTextField::sizeWith(*field, 60).height, wrapped);
+}
+
+}  // namespace
