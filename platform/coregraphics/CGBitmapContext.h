@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/coregraphics/CGContext.h"
 
@@ -53,10 +54,15 @@ class CGBitmapContext : public CGContext {
 
  private:
   CGBitmapContext(int width, int height, cairo_surface_t* surface);
+  // A cairo context in an error state draws nothing ever again: start a new one with the
+  // same nesting of saves and groups (their clips and contents are lost).
+  void recoverFromCairoError();
+
   int width_;
   int height_;
   cairo_surface_t* surface_;
   cairo_t* cairo_;
+  std::vector<bool> cairoLevels_;  // open saves (false) and groups (true), innermost last
 };
 
 // Core Graphics' constructor, for the one layout this platform draws: no caller data

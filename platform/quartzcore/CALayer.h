@@ -123,7 +123,8 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   // --- tree
   const std::vector<Ref>& sublayers() const { return sublayers_; }
   Ref superlayer() const { return superlayer_.lock(); }
-  // Each of these first takes the layer out of its old superlayer.
+  // Each of these first takes the layer out of its old superlayer; a layer is never made
+  // a sublayer of itself or of its own sublayers.
   void addSublayer(const Ref& layer);
   void insertSublayerAtIndex(const Ref& layer, std::size_t index);  // past the end: appended
   void insertSublayerBelow(const Ref& layer, const Ref& sibling);   // sibling not here: appended
@@ -133,7 +134,8 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   void setSublayers(const std::vector<Ref>& layers);
 
   // Draws the layer and its sublayers into `context` in the layer's own bounds space
-  // (the caller's current space is taken as the layer's bounds coordinates).
+  // (the caller's current space is taken as the layer's bounds coordinates, y growing
+  // downwards for a layer whose geometry is flipped).
   void renderInContext(CGContext& context) const;
 
  protected:
