@@ -9,6 +9,7 @@
 #include "platform/appkit/TerminationSignals.h"
 #include "platform/dispatch/DispatchMain.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {
@@ -30,6 +31,8 @@ bool systemIsDark() {
   auto style = global->find("AppleInterfaceStyle");
   return style != global->end() && style->second.string() && *style->second.string() == "Dark";
 }
+
+NSAppearance systemAppearance() { return NSAppearance(systemIsDark() ? NSAppearanceNameDarkAqua : NSAppearanceNameAqua); }
 
 }  // namespace
 
@@ -59,13 +62,21 @@ std::optional<NSAppearance> NSApplication::appearance() const {
 }
 
 void NSApplication::setAppearance(std::optional<NSAppearance> appearance) {
-  std::lock_guard lock(mutex_);
-  appearance_ = std::move(appearance);
+  bool changes = appearance.value_or(systemAppearance()) != effectiveAppearance();
+  auto assign = [&] {
+    std::lock_guard lock(mutex_);
+    appearance_ = std::move(appearance);
+  };
+  if (!changes) return assign();
+  // Observers of "effectiveAppearance" and every view that follows the application hear of it.
+  KeyValueObserving::changeValue(*this, "effectiveAppearance", assign);
+  for (const auto& window : windows())
+    if (!window->appearance()) window->rootView()->effectiveAppearanceDidChange();
 }
 
 NSAppearance NSApplication::effectiveAppearance() const {
   if (auto set = appearance()) return *set;
-  return NSAppearance(systemIsDark() ? NSAppearanceNameDarkAqua : NSAppearanceNameAqua);
+  return systemAppearance();
 }
 
 std::shared_ptr<NSMenu> NSApplication::mainMenu() const {

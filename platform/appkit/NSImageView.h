@@ -11,6 +11,8 @@ namespace platform {
 
 enum class NSImageAlignment { Center = 0, Top = 1, TopLeft = 2, TopRight = 3, Left = 4, Bottom = 5, BottomLeft = 6, BottomRight = 7, Right = 8 };
 
+enum class NSImageFrameStyle { None = 0, Photo = 1, GrayBezel = 2, Groove = 3, Button = 4 };
+
 class NSImageView : public NSControl {
  public:
   using Ref = std::shared_ptr<NSImageView>;
@@ -35,6 +37,8 @@ class NSImageView : public NSControl {
   void setImageAlignment(NSImageAlignment alignment) { imageAlignment_ = alignment; }
   const NSColor::Ref& contentTintColor() const { return contentTintColor_; }
   void setContentTintColor(NSColor::Ref color) { contentTintColor_ = std::move(color); }
+  NSImageFrameStyle imageFrameStyle() const { return imageFrameStyle_; }
+  void setImageFrameStyle(NSImageFrameStyle style) { imageFrameStyle_ = style; }
   CGSize intrinsicContentSize() const override { return image_ ? image_->size() : CGSize{-1, -1}; }
   // The image by its scaling rule, centred (see Snapshot.h).
   void draw(CGRect dirtyRect) override;
@@ -44,6 +48,7 @@ class NSImageView : public NSControl {
   NSImageScaling imageScaling_ = NSImageScaling::ProportionallyDown;
   NSImageAlignment imageAlignment_ = NSImageAlignment::Center;
   NSColor::Ref contentTintColor_;
+  NSImageFrameStyle imageFrameStyle_ = NSImageFrameStyle::None;
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@ QV_PASS_ON(scrollWheel)
 QV_PASS_ON(keyDown)
 QV_PASS_ON(keyUp)
 QV_PASS_ON(flagsChanged)
+QV_PASS_ON(mouseCancelled)
 
 #undef QV_PASS_ON
 

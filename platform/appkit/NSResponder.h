@@ -39,6 +39,8 @@ class NSResponder : public Object, public ActionTarget {
   virtual void keyDown(const NSEvent& event);
   virtual void keyUp(const NSEvent& event);
   virtual void flagsChanged(const NSEvent& event);
+  // The pointer's tracking was cancelled (the UI driver's cancelMouseTracking).
+  virtual void mouseCancelled(const NSEvent& event);
 
   // Runs the action on the first responder of the chain, from this one, that answers it.
   bool tryToPerform(SEL action, const ObjectRef& sender);

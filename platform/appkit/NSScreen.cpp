@@ -33,6 +33,18 @@ std::vector<NSScreen::Ref> replaceScreens(std::vector<NSScreen::Ref> screens) {
 
 }  // namespace
 
+Value::Dict NSScreen::deviceDescription() const {
+  Value number = description_.screenNumber.value_or(Value(description_.displayID));
+  if (number.isNull()) return {};
+  return {{"NSScreenNumber", number}};
+}
+
+int CGDisplayIsBuiltin(CGDirectDisplayID display) {
+  for (const auto& screen : NSScreen::screens())
+    if (screen->displayID() == display) return screen->isBuiltin() ? 1 : 0;
+  return 0;
+}
+
 std::vector<ScreenDescription> builtInDisplayLayout() {
   ScreenDescription builtIn;
   builtIn.frame = CGRectMake(0, 0, 1440, 900);

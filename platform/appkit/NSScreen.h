@@ -12,6 +12,7 @@
 
 #include "platform/coregraphics/CGGeometry.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 namespace platform {
 
@@ -24,6 +25,11 @@ struct ScreenDescription {
   std::optional<CGRect> visibleFrame;
   CGFloat backingScaleFactor = 2.0;
   std::string localizedName = "Built-in Retina Display";
+  // Whether the display is the machine's own (CGDisplayIsBuiltin).
+  bool builtin = true;
+  // The "NSScreenNumber" entry of deviceDescription: the display ID as a number unless given;
+  // a given Null leaves the entry out.
+  std::optional<Value> screenNumber = std::nullopt;
 };
 
 class NSScreen : public Object {
@@ -42,6 +48,9 @@ class NSScreen : public Object {
   CGFloat backingScaleFactor() const { return description_.backingScaleFactor; }
   const std::string& localizedName() const { return description_.localizedName; }
   CGDirectDisplayID displayID() const { return description_.displayID; }
+  bool isBuiltin() const { return description_.builtin; }
+  // "NSScreenNumber" (see ScreenDescription).
+  Value::Dict deviceDescription() const;
 
   std::string className() const override { return "NSScreen"; }
 
@@ -51,6 +60,9 @@ class NSScreen : public Object {
  private:
   ScreenDescription description_;
 };
+
+// Non-zero when the display of the current layout is built in; zero for an unknown display.
+int CGDisplayIsBuiltin(CGDirectDisplayID display);
 
 // The default layout: one 1440 x 900 built-in display at scale 2 with a 24-point menu bar.
 std::vector<ScreenDescription> builtInDisplayLayout();

@@ -76,7 +76,7 @@ void NSTextField::setCell(NSTextFieldCell::Ref cell) {
 CGFloat NSTextField::lineHeight() const { return boundingRect("X", {unlimited, unlimited}, 0, *font()).size.height; }
 
 CGSize NSTextField::sizeThatFits(CGSize size) const {
-  unsigned options = cell_->wraps() ? unsigned{NSStringDrawingUsesLineFragmentOrigin} : 0u;
+  unsigned options = cell_->wraps() && !usesSingleLineMode_ ? unsigned{NSStringDrawingUsesLineFragmentOrigin} : 0u;
   CGSize text = TextMeasurer::current().boundingSize(stringValue(), *font(),
                                                      {size.width - fittingMargin, unlimited}, options);
   CGFloat height = text.height;

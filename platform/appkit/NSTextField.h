@@ -63,6 +63,9 @@ class NSTextField : public NSControl {
   // 0: any number.
   long maximumNumberOfLines() const { return maximumNumberOfLines_; }
   void setMaximumNumberOfLines(long lines) { maximumNumberOfLines_ = lines; }
+  // One line whatever the cell's wrapping says.
+  bool usesSingleLineMode() const { return usesSingleLineMode_; }
+  void setUsesSingleLineMode(bool singleLine) { usesSingleLineMode_ = singleLine; }
   CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
   void setPreferredMaxLayoutWidth(CGFloat width) { preferredMaxLayoutWidth_ = width; }
   NSLineBreakMode lineBreakMode() const { return cell_->lineBreakMode(); }
@@ -76,7 +79,7 @@ class NSTextField : public NSControl {
 
   // The text laid out at the width less 4 points (wrapping when the cell wraps), within the
   // maximum number of lines, plus 4 points of width; not rounded.
-  CGSize sizeThatFits(CGSize size) const;
+  virtual CGSize sizeThatFits(CGSize size) const;
   CGSize intrinsicContentSize() const override;
   // The plain look (see Snapshot.h).
   void draw(CGRect dirtyRect) override;
@@ -109,6 +112,7 @@ class NSTextField : public NSControl {
   bool selectable_ = true;
   long maximumNumberOfLines_ = 0;
   CGFloat preferredMaxLayoutWidth_ = 0;
+  bool usesSingleLineMode_ = false;
   NSTextFieldCell::Ref cell_;
   std::weak_ptr<NSTextFieldDelegate> delegate_;
   bool editing_ = false;

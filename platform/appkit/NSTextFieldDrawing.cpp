@@ -41,7 +41,7 @@ void NSTextField::draw(CGRect /*dirtyRect*/) {
   bool empty = stringValue().empty();
   const std::string& text = empty ? placeholderString_ : stringValue();
   CGTextOptions options;
-  options.wraps = cell()->wraps();
+  options.wraps = cell()->wraps() && !usesSingleLineMode();
   options.alignment = textAlignment(alignment());
   options.truncatesTail = cell()->truncatesLastVisibleLine() || cell()->lineBreakMode() == NSLineBreakMode::ByTruncatingTail;
   CGRect area = cell()->drawingRectForBounds(box);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSGestureRecognizer.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/quartzcore/CALayer.h"
 
@@ -201,6 +202,7 @@ void NSView::layoutSubtreeIfNeeded() {
 void NSView::setWantsLayer(bool wants) {
   wantsLayer_ = wants;
   if (wants && !layer_) layer_ = CALayer::layer();
+  if (!wants) layer_.reset();
 }
 
 void NSView::setAppearance(std::optional<NSAppearance> appearance) {
@@ -219,6 +221,54 @@ void NSView::effectiveAppearanceDidChange() {
   viewDidChangeEffectiveAppearance();
   auto children = subviews_;  // a view may rebuild its subviews on a change
   for (const auto& subview : children) subview->effectiveAppearanceDidChange();
+}
+
+namespace {
+
+void viewDidChangeEffectiveAppearanceOriginal(NSView& /*self*/, SEL /*selector*/) {}
+
+IMP viewInstanceMethod(const char* name) {
+  if (std::string_view(name) == "viewDidChangeEffectiveAppearance")
+    return reinterpret_cast<IMP>(&viewDidChangeEffectiveAppearanceOriginal);
+  return nullptr;
+}
+
+}  // namespace
+
+Class NSView::runtimeClass() {
+  static const Class registered = [] {
+    static const qv_objc_class_definition definition{"NSView", nullptr, &viewInstanceMethod};
+    static const qv_objc_image_definition image{&definition, 1};
+    objc_registerImage(&image);
+    return NSClassFromString("NSView");
+  }();
+  return registered;
+}
+
+bool NSView::sendRuntimeMessage(SEL selector) {
+  IMP implementation = method_getImplementation(class_getInstanceMethod(runtimeClass(), selector));
+  if (!implementation) return false;
+  reinterpret_cast<RuntimeMethod>(implementation)(*this, selector);
+  return true;
+}
+
+void NSView::viewDidChangeEffectiveAppearance() {
+  static const SEL selector = NSSelectorFromString("viewDidChangeEffectiveAppearance");
+  sendRuntimeMessage(selector);
+}
+
+void NSView::addGestureRecognizer(const std::shared_ptr<NSGestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto previous = recognizer->view()) previous->removeGestureRecognizer(recognizer);
+  gestureRecognizers_.push_back(recognizer);
+  recognizer->setView(std::static_pointer_cast<NSView>(shared_from_this()));
+}
+
+void NSView::removeGestureRecognizer(const std::shared_ptr<NSGestureRecognizer>& recognizer) {
+  auto found = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+  if (found == gestureRecognizers_.end()) return;
+  gestureRecognizers_.erase(found);
+  recognizer->setView(nullptr);
 }
 
 void NSView::addTrackingArea(const NSTrackingArea::Ref& area) {

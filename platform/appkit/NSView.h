@@ -19,6 +19,7 @@
 namespace platform {
 
 class CALayer;
+class NSGestureRecognizer;
 class NSWindow;
 
 using NSInteger = long;
@@ -101,7 +102,7 @@ class NSView : public NSResponder {
   // The view's own drawing, in its coordinates, into the current graphics context.
   virtual void draw(CGRect /*dirtyRect*/) {}
 
-  // Layers: a view that wants one gets a layer (kept when it no longer wants it); the snapshot
+  // Layers: a view that wants one gets a layer (dropped when it no longer wants it); the snapshot
   // renders a layer-backed view's layer with the view's bounds.
   bool wantsLayer() const { return wantsLayer_; }
   virtual void setWantsLayer(bool wants);
@@ -114,7 +115,9 @@ class NSView : public NSResponder {
   const std::optional<NSAppearance>& appearance() const { return appearance_; }
   void setAppearance(std::optional<NSAppearance> appearance);
   NSAppearance effectiveAppearance() const;
-  virtual void viewDidChangeEffectiveAppearance() {}
+  // Runs the implementation the object runtime holds for it now (see runtimeClass); an override
+  // that does not call this one bypasses whatever a module exchanged in.
+  virtual void viewDidChangeEffectiveAppearance();
   // Tells this view and every descendant that the effective appearance changed.
   void effectiveAppearanceDidChange();
 
@@ -127,6 +130,20 @@ class NSView : public NSResponder {
   bool trackingAreasNeedUpdate() const { return trackingAreasNeedUpdate_; }
   // Runs updateTrackingAreas on this view and its descendants that need it.
   void updateTrackingAreasIfNeeded();
+
+  // The object runtime's class "NSView", registered on first use with the instance method
+  // viewDidChangeEffectiveAppearance (which does nothing). Modules add category methods to it and
+  // may exchange implementations; they apply to every view.
+  static Class runtimeClass();
+  // What the runtime's view methods are, cast from IMP: the view and the selector sent.
+  using RuntimeMethod = void (*)(NSView& self, SEL selector);
+  // Sends the selector through the runtime; false when the class has no such method.
+  bool sendRuntimeMessage(SEL selector);
+
+  // Gesture recognisers, recognised by the UI driver from its own input.
+  const std::vector<std::shared_ptr<NSGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+  void addGestureRecognizer(const std::shared_ptr<NSGestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<NSGestureRecognizer>& recognizer);
 
  protected:
   // For windows: the root view of a window, and the views below it, learn their window here.
@@ -162,6 +179,7 @@ class NSView : public NSResponder {
   std::optional<NSAppearance> appearance_;
   std::vector<NSTrackingArea::Ref> trackingAreas_;
   bool trackingAreasNeedUpdate_ = false;
+  std::vector<std::shared_ptr<NSGestureRecognizer>> gestureRecognizers_;
 };
 
 }  // namespace platform

@@ -112,6 +112,7 @@ void UIDriver::press(CGPoint screen, long clickCount) {
   mouseDownWindow_ = window;
   if (window && window->canBecomeKeyWindow() && !window->isKeyWindow()) window->makeKeyAndOrderFront(nullptr);
   deliver(mouseEvent(NSEventType::LeftMouseDown, screen, window, clickCount), window);
+  beginGestures(screen, window);
 }
 
 void UIDriver::drag(CGPoint screen) {
@@ -119,6 +120,7 @@ void UIDriver::drag(CGPoint screen) {
   movePointer(screen);  // first, so that the deltas run from where the pointer was
   NSEvent event = mouseEvent(NSEventType::LeftMouseDragged, screen, window, 0);
   deliver(event, window);
+  dragGestures(screen);
 }
 
 void UIDriver::release(CGPoint screen, long clickCount) {
@@ -127,6 +129,17 @@ void UIDriver::release(CGPoint screen, long clickCount) {
   movePointer(screen);
   NSEvent event = mouseEvent(NSEventType::LeftMouseUp, screen, window, clickCount);
   deliver(event, window);
+  endGestures(screen);
+}
+
+void UIDriver::cancelMouseTracking() {
+  NSEvent event = mouseEvent(NSEventType::MouseMoved, NSEvent::mouseLocation(), nullptr, 0);
+  for (const auto& view : allViews())
+    for (const auto& area : view->trackingAreas())
+      if (auto owner = area->owner(); owner && area->pointerInside()) {
+        event.window = view->window();
+        owner->mouseCancelled(event);
+      }
 }
 
 void UIDriver::click(CGPoint screen, long clickCount) {

@@ -18,6 +18,7 @@
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSModalPresentation.h"
+#include "platform/appkit/NSGestureRecognizer.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/dispatch/ScopedManualDispatch.h"
 
@@ -57,6 +58,8 @@ class UIDriver {
   void rightClick(CGPoint screen);
   // Presses at `from`, drags in `steps` even steps and releases at `to`.
   void dragFrom(CGPoint from, CGPoint to, int steps = 4);
+  // Every tracking area with the pointer inside tells its owner mouseCancelled.
+  void cancelMouseTracking();
   // Precise deltas are a trackpad's points, others wheel lines.
   void scroll(CGPoint screen, CGFloat deltaX, CGFloat deltaY, bool precise = true);
 
@@ -101,6 +104,11 @@ class UIDriver {
   void deliver(NSEvent event, const NSWindow::Ref& window);
   void movePointer(CGPoint screen);
   void trackPointer(NSEventType type);
+  // Gesture recognisers of the view under a mouse-down and its ancestors (UIDriverGestures.cpp).
+  void beginGestures(CGPoint screen, const NSWindow::Ref& window);
+  void dragGestures(CGPoint screen);
+  void endGestures(CGPoint screen);
+  void recognisePress(std::uint64_t pressNumber);
 
   ScopedManualDispatch dispatch_;
   std::shared_ptr<NSApplication> application_;
@@ -108,6 +116,15 @@ class UIDriver {
   CGPoint previousPointer_;
   CGPoint lastPointer_;
   std::weak_ptr<NSWindow> mouseDownWindow_;
+  struct GestureTracking {
+    std::uint64_t pressNumber = 0;
+    bool pressed = false;
+    CGPoint downPoint;
+    bool movedAway = false;
+    std::weak_ptr<NSWindow> window;
+    std::vector<std::weak_ptr<NSGestureRecognizer>> recognizers;
+  };
+  GestureTracking gestures_;
 };
 
 }  // namespace platform

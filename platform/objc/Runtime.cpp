@@ -15,6 +15,7 @@ struct objc_selector {
 
 struct objc_method {
   const objc_selector* name;
+  objc_class* owner;
   std::atomic<IMP> implementation{nullptr};
 };
 
@@ -25,6 +26,10 @@ struct objc_class {
   // One method object per selector, kept once looked up, so that a Method stays valid.
   std::map<const objc_selector*, std::unique_ptr<objc_method>> classMethods;
   std::map<const objc_selector*, std::unique_ptr<objc_method>> instanceMethods;
+  // Instance methods added at run time (categories), and implementations swapped by an exchange;
+  // an exchanged one wins over an added one, which wins over the image's.
+  std::map<const objc_selector*, IMP> addedInstanceMethods;
+  std::map<const objc_selector*, IMP> exchangedInstanceMethods;
 };
 
 }  // extern "C"
@@ -51,13 +56,19 @@ bool sameDefinition(const objc_class& cls, const qv_objc_class_definition& defin
   return cls.classLookup == definition.classMethod && cls.instanceLookup == definition.instanceMethod;
 }
 
-Method lookUp(std::map<const objc_selector*, std::unique_ptr<objc_method>>& methods, qv_objc_method_lookup lookup, SEL selector) {
-  IMP implementation = lookup ? lookup(selector->name.c_str()) : nullptr;
+IMP found(const std::map<const objc_selector*, IMP>& implementations, SEL selector) {
+  auto entry = implementations.find(selector);
+  return entry == implementations.end() ? nullptr : entry->second;
+}
+
+Method remember(objc_class& cls, std::map<const objc_selector*, std::unique_ptr<objc_method>>& methods, SEL selector,
+                IMP implementation) {
   if (!implementation) return nullptr;
   auto& method = methods[selector];
   if (!method) {
     method = std::make_unique<objc_method>();
     method->name = selector;
+    method->owner = &cls;
   }
   method->implementation = implementation;
   return method.get();
@@ -109,13 +120,50 @@ const char* class_getName(Class cls) { return cls ? cls->name.c_str() : "nil"; }
 Method class_getClassMethod(Class cls, SEL selector) {
   if (!cls || !selector) return nullptr;
   std::lock_guard lock(registry().mutex);
-  return lookUp(cls->classMethods, cls->classLookup, selector);
+  return remember(*cls, cls->classMethods, selector, cls->classLookup ? cls->classLookup(selector->name.c_str()) : nullptr);
 }
 
 Method class_getInstanceMethod(Class cls, SEL selector) {
   if (!cls || !selector) return nullptr;
   std::lock_guard lock(registry().mutex);
-  return lookUp(cls->instanceMethods, cls->instanceLookup, selector);
+  IMP implementation = found(cls->exchangedInstanceMethods, selector);
+  if (!implementation) implementation = found(cls->addedInstanceMethods, selector);
+  if (!implementation && cls->instanceLookup) implementation = cls->instanceLookup(selector->name.c_str());
+  return remember(*cls, cls->instanceMethods, selector, implementation);
+}
+
+bool class_addMethod(Class cls, SEL selector, IMP implementation) {
+  if (!cls || !selector || !implementation) return false;
+  std::lock_guard lock(registry().mutex);
+  if (cls->instanceLookup && cls->instanceLookup(selector->name.c_str())) return false;
+  return cls->addedInstanceMethods.emplace(selector, implementation).second;
+}
+
+void method_exchangeImplementations(Method first, Method second) {
+  if (!first || !second) return;
+  std::lock_guard lock(registry().mutex);
+  auto* one = const_cast<objc_method*>(first);
+  auto* other = const_cast<objc_method*>(second);
+  IMP firstImplementation = one->implementation.load();
+  IMP secondImplementation = other->implementation.load();
+  one->implementation = secondImplementation;
+  other->implementation = firstImplementation;
+  one->owner->exchangedInstanceMethods[one->name] = secondImplementation;
+  other->owner->exchangedInstanceMethods[other->name] = firstImplementation;
+}
+
+void objc_resetExchangesForTesting() {
+  auto& shared = registry();
+  std::lock_guard lock(shared.mutex);
+  for (auto& cls : shared.classes) {
+    for (auto& [selector, method] : cls->instanceMethods) {
+      if (!cls->exchangedInstanceMethods.count(selector)) continue;
+      IMP original = found(cls->addedInstanceMethods, selector);
+      if (!original && cls->instanceLookup) original = cls->instanceLookup(selector->name.c_str());
+      method->implementation = original;
+    }
+    cls->exchangedInstanceMethods.clear();
+  }
 }
 
 Class object_getClass(id object) { return object ? object->isa : nullptr; }

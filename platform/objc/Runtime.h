@@ -46,4 +46,11 @@ Class object_getClass(id object);
 // The implementation the method had when it was looked up; null for a null method.
 IMP method_getImplementation(Method method);
 
+// Adds an instance method, as a category does; false when the class already has one of the name.
+bool class_addMethod(Class cls, SEL selector, IMP implementation);
+// Swaps the implementations of two instance methods, for the whole process (nothing for a null one).
+void method_exchangeImplementations(Method first, Method second);
+// Tests only: every exchange is undone.
+void objc_resetExchangesForTesting();
+
 }  // namespace platform

@@ -1,0 +1,52 @@
+#include "Sources/QVTheme/QVTheme.h"
+
+#include <memory>
+#include <mutex>
+
+#include "platform/appkit/NSApplication.h"
+#include "platform/foundation/ModuleBundle.h"
+
+namespace QVTheme {
+namespace {
+
+constexpr const char* moduleName = "QVTheme";
+
+// Marks this module's code for the bundle lookup.
+class BundleFinder {
+ public:
+  static void marker() {}
+};
+
+const platform::Bundle& moduleBundle() {
+  static std::once_flag once;
+  static std::shared_ptr<platform::Bundle> bundle;
+  std::call_once(once, [] {
+    bundle = platform::ModuleBundle::require(moduleName, reinterpret_cast<const void*>(&BundleFinder::marker));
+  });
+  return *bundle;
+}
+
+}  // namespace
+
+std::string localize(const std::string& key) { return platform::ModuleBundle::localizedString(moduleBundle(), key); }
+
+std::vector<std::string> allThemeTitles() {
+  return {title(ThemeType::automatic), title(ThemeType::light), title(ThemeType::dark)};
+}
+
+ThemeType type(const std::string& text) {
+  for (ThemeType candidate : {ThemeType::automatic, ThemeType::light, ThemeType::dark})
+    if (text == title(candidate)) return candidate;
+  return ThemeType::automatic;
+}
+
+void set(ThemeType theme) {
+  auto& application = platform::NSApplication::shared();
+  switch (theme) {
+    case ThemeType::automatic: return application.setAppearance(std::nullopt);
+    case ThemeType::light: return application.setAppearance(platform::NSAppearance(platform::NSAppearanceNameAqua));
+    case ThemeType::dark: return application.setAppearance(platform::NSAppearance(platform::NSAppearanceNameDarkAqua));
+  }
+}
+
+}  // namespace QVTheme
