@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/appkit/NSAppearance.h"
@@ -126,6 +127,11 @@ class NSView : public NSResponder {
   // Runs updateTrackingAreas on this view and its descendants that need it.
   void updateTrackingAreasIfNeeded();
 
+  // Drag destinations: the pasteboard types the view takes in drops (each kept once).
+  virtual void registerForDraggedTypes(const std::vector<std::string>& types);
+  void unregisterDraggedTypes() { registeredDraggedTypes_.clear(); }
+  const std::vector<std::string>& registeredDraggedTypes() const { return registeredDraggedTypes_; }
+
  protected:
   // For windows: the root view of a window, and the views below it, learn their window here.
   friend class NSWindow;
@@ -157,6 +163,7 @@ class NSView : public NSResponder {
   std::optional<NSAppearance> appearance_;
   std::vector<NSTrackingArea::Ref> trackingAreas_;
   bool trackingAreasNeedUpdate_ = false;
+  std::vector<std::string> registeredDraggedTypes_;
 };
 
 }  // namespace platform
