@@ -6,9 +6,12 @@ function(qv_setup_toolchain)
     add_compile_options(-Werror)
   endif()
   if(QV_SANITIZE)
+    add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer)
     # GCC's flow analysis under the sanitizers reports uninitialised reads inside
     # the standard library (std::regex, std::function) that are not there.
-    add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-maybe-uninitialized)
+    endif()
     add_link_options(-fsanitize=${QV_SANITIZE})
     if(QV_SANITIZE MATCHES "undefined")
       add_compile_options(-fno-sanitize-recover=all)
@@ -17,7 +20,7 @@ function(qv_setup_toolchain)
 endfunction()
 
 # Makes <target> from the .cpp files of the calling folder with <kind> (LIBRARY,
-# EXECUTABLE, TESTS or BENCHMARK) and links <dependencies>; a folder without
+# EXECUTABLE, TESTS, BENCHMARK or FUZZER) and links <dependencies>; a folder without
 # sources yet is left out.
 function(qv_folder_target kind target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -41,6 +44,9 @@ function(qv_folder_target kind target)
       PROPERTIES ENVIRONMENT "QV_BUILD_DIR=${PROJECT_BINARY_DIR}")
   elseif(kind STREQUAL "BENCHMARK")
     target_link_libraries(${target} PRIVATE benchmark::benchmark_main)
+  elseif(kind STREQUAL "FUZZER")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
 endfunction()
 
@@ -62,6 +68,11 @@ endfunction()
 # qv_benchmark(<target> DEPENDS <targets...>): one Google Benchmark program for the folder
 function(qv_benchmark target)
   qv_folder_target(BENCHMARK ${target} ${ARGN})
+endfunction()
+
+# qv_fuzzer(<target> DEPENDS <targets...>): a libFuzzer program for the folder (clang)
+function(qv_fuzzer target)
+  qv_folder_target(FUZZER ${target} ${ARGN})
 endfunction()
 
 # Adds every folder below the given top folders that holds a CMakeLists.txt.

@@ -1,6 +1,6 @@
 #pragma once
 // NSAppearance: a named look of the user interface, light ("NSAppearanceNameAqua") or dark
-// ("NSAppearanceNameDarkAqua") and their variants. Main thread only.
+// ("NSAppearanceNameDarkAqua") and their variants.
 
 #include <functional>
 #include <optional>
@@ -27,8 +27,8 @@ class NSAppearance {
 
   bool operator==(const NSAppearance&) const = default;
 
-  // The appearance things are drawn for now: the one a view set while it draws (see
-  // ScopedDrawingAppearance), else the application's effective one, else light.
+  // The appearance things are drawn for now on this thread: the one a view set while it
+  // draws (see ScopedDrawingAppearance), else the application's effective one, else light.
   // Catalog and dynamic colours resolve for it.
   static NSAppearance currentDrawingAppearance();
   // Runs `block` with this appearance as the drawing appearance.

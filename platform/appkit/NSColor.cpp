@@ -145,16 +145,24 @@ std::optional<std::string> NSColor::catalogNameComponent() const {
 }
 
 std::optional<std::string> NSColor::colorNameComponent() const {
-  if (type_ != NSColorType::catalog) return std::nullopt;
+  if (type_ != NSColorType::catalog || (provider_ && colorName_.empty())) return std::nullopt;
   return colorName_;
 }
 
 NSColor::Components NSColor::resolvedComponents() const {
   if (type_ == NSColorType::componentBased) return {space_, colorComponents_, alpha_};
   if (provider_) {
+    // Providers may answer other dynamic colours; a ring of them would never end.
+    constexpr int deepestProvider = 16;
+    thread_local int depth = 0;
+    if (depth >= deepestProvider) return {&NSColorSpace::sRGBColorSpace(), {0, 0, 0}, 0};
+    struct Nested {
+      int& depth;
+      ~Nested() { --depth; }
+    } nested{++depth};
     Ref resolved = provider_(NSAppearance::currentDrawingAppearance());
-    if (!resolved || resolved.get() == this) return {&NSColorSpace::sRGBColorSpace(), {0, 0, 0}, 0};
-    Components components = resolved->resolvedComponents();
+    Components components = resolved ? resolved->resolvedComponents()
+                                      : Components{&NSColorSpace::sRGBColorSpace(), {0, 0, 0}, 0};
     if (alphaSet_) components.alpha = alpha_;
     return components;
   }

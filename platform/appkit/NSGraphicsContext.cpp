@@ -56,6 +56,8 @@ NSGraphicsContext::Ref NSGraphicsContext::graphicsContextWithBitmapImageRep(cons
   if (!rep) return nullptr;
   const auto& bitmap = rep->bitmapContext();
   if (!bitmap) return nullptr;
+  // Each context starts at the representation's own scale, whatever an earlier one left.
+  bitmap->concatCTM(CGAffineTransformInvert(bitmap->getCTM()));
   const CGSize size = rep->size();
   if (size.width > 0 && size.height > 0) bitmap->scaleCTM(rep->pixelsWide() / size.width, rep->pixelsHigh() / size.height);
   return graphicsContextWithCGContext(bitmap, false);

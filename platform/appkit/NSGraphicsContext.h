@@ -1,7 +1,8 @@
 #pragma once
 // NSGraphicsContext: AppKit's drawing destination over a CGContext, and the current
 // one that NSColor's set, NSBezierPath, NSGradient, NSImage's drawing and NSRectFill
-// draw into. Without a current context those draw nothing. Main thread only.
+// draw into. Without a current context those draw nothing. Each thread has its own
+// current context (an image may be drawn on a background queue).
 
 #include <memory>
 

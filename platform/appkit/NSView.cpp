@@ -19,6 +19,10 @@ bool NSMouseInRect(CGPoint point, CGRect rect, bool flipped) {
 
 NSView::NSView(CGRect frame) : frame_(frame) {}
 
+NSView::~NSView() {
+  for (const auto& subview : subviews_) subview->parent_ = nullptr;
+}
+
 void NSView::setFrame(CGRect frame) {
   ++setFrameCount_;
   frame_ = frame;
@@ -37,7 +41,8 @@ void NSView::setBoundsOrigin(CGPoint origin) {
 void NSView::addSubview(const Ref& view) { addSubview(view, NSWindowAbove, nullptr); }
 
 void NSView::addSubview(const Ref& view, NSWindowOrderingMode place, const Ref& relativeTo) {
-  if (!view || view.get() == this) return;
+  // A view cannot hold itself or one of its ancestors.
+  if (!view || isDescendantOf(*view)) return;
   Ref keep = view;  // detaching may drop the last other owner
   keep->detachFromSuperview();
   auto at = std::find(subviews_.begin(), subviews_.end(), relativeTo);
@@ -47,6 +52,7 @@ void NSView::addSubview(const Ref& view, NSWindowOrderingMode place, const Ref& 
     ++at;
   subviews_.insert(at, keep);
   keep->superview_ = std::static_pointer_cast<NSView>(shared_from_this());
+  keep->parent_ = this;
   keep->setNextResponder(keep->superview());
   keep->setWindow(window());
   keep->viewDidMoveToSuperview();
@@ -58,6 +64,7 @@ void NSView::detachFromSuperview() {
   auto& siblings = parent->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), shared_from_this()), siblings.end());
   superview_.reset();
+  parent_ = nullptr;
   setNextResponder(nullptr);
 }
 
@@ -70,11 +77,8 @@ void NSView::removeFromSuperview() {
 }
 
 bool NSView::isDescendantOf(const NSView& view) const {
-  for (const NSView* current = this; current;) {
+  for (const NSView* current = this; current; current = current->parent_)
     if (current == &view) return true;
-    auto parent = current->superview_.lock();
-    current = parent.get();
-  }
   return false;
 }
 
@@ -95,10 +99,7 @@ NSView::Ref NSView::viewWithTag(NSInteger tag) {
   return nullptr;
 }
 
-bool NSView::flippedAgainstSuperview() const {
-  auto parent = superview();
-  return isFlipped() != (parent && parent->isFlipped());
-}
+bool NSView::flippedAgainstSuperview() const { return isFlipped() != (parent_ && parent_->isFlipped()); }
 
 CGPoint NSView::pointToSuperview(CGPoint point) const {
   CGFloat dx = point.x - boundsOrigin_.x;
@@ -115,22 +116,14 @@ CGPoint NSView::pointFromSuperview(CGPoint point) const {
 
 CGPoint NSView::convertPointToView(CGPoint point, const NSView* view) const {
   CGPoint inWindow = point;
-  for (const NSView* current = this; current;) {
-    inWindow = current->pointToSuperview(inWindow);
-    auto parent = current->superview_.lock();
-    current = parent.get();
-  }
+  for (const NSView* current = this; current; current = current->parent_) inWindow = current->pointToSuperview(inWindow);
   return view ? view->convertPointFromView(inWindow, nullptr) : inWindow;
 }
 
 CGPoint NSView::convertPointFromView(CGPoint point, const NSView* view) const {
   CGPoint inWindow = view ? view->convertPointToView(point, nullptr) : point;
   std::vector<const NSView*> chain;
-  for (const NSView* current = this; current;) {
-    chain.push_back(current);
-    auto parent = current->superview_.lock();
-    current = parent.get();
-  }
+  for (const NSView* current = this; current; current = current->parent_) chain.push_back(current);
   CGPoint local = inWindow;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) local = (*it)->pointFromSuperview(local);
   return local;
@@ -165,8 +158,7 @@ CGRect NSView::visibleRect() const {
 
 NSView::Ref NSView::hitTest(CGPoint point) {
   if (hidden_) return nullptr;
-  auto parent = superview();
-  if (!NSMouseInRect(point, frame_, parent && parent->isFlipped())) return nullptr;
+  if (!NSMouseInRect(point, frame_, parent_ && parent_->isFlipped())) return nullptr;
   CGPoint local = pointFromSuperview(point);
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
     if (auto hit = (*it)->hitTest(local)) return hit;
@@ -174,9 +166,9 @@ NSView::Ref NSView::hitTest(CGPoint point) {
 }
 
 bool NSView::isHiddenOrHasHiddenAncestor() const {
-  if (hidden_) return true;
-  auto parent = superview();
-  return parent && parent->isHiddenOrHasHiddenAncestor();
+  for (const NSView* current = this; current; current = current->parent_)
+    if (current->hidden_) return true;
+  return false;
 }
 
 void NSView::setNeedsDisplay(bool needs) {

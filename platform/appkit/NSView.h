@@ -37,6 +37,7 @@ class NSView : public NSResponder {
   QV_ACTION_CLASS(NSView, NSResponder)
 
   explicit NSView(CGRect frame = CGRectZero);
+  ~NSView() override;
 
   // Geometry. Every frame change goes through setFrame (origin and size setters call it).
   CGRect frame() const { return frame_; }
@@ -48,7 +49,8 @@ class NSView : public NSResponder {
   void setBoundsOrigin(CGPoint origin);
   virtual bool isFlipped() const { return false; }
 
-  // The tree. Adding a view takes it from its old superview first.
+  // The tree. Adding a view takes it from its old superview first; adding the view itself or one of
+  // its ancestors is ignored.
   Ref superview() const { return superview_.lock(); }
   const std::vector<Ref>& subviews() const { return subviews_; }
   void addSubview(const Ref& view);
@@ -147,6 +149,9 @@ class NSView : public NSResponder {
   CGPoint boundsOrigin_;
   std::size_t setFrameCount_ = 0;
   std::weak_ptr<NSView> superview_;
+  // The same superview for the hot paths (hit testing, conversions): a superview clears it in its
+  // subviews when it goes, so it is never left dangling.
+  NSView* parent_ = nullptr;
   std::weak_ptr<NSWindow> window_;
   std::vector<Ref> subviews_;
   bool hidden_ = false;

@@ -5,7 +5,7 @@
 // - DeterministicTextMeasurer, the default: sizes that follow from the text alone, the same on
 //   every machine, so that layouts can be tested without fonts (see below for its model).
 // - PangoTextMeasurer: the machine's real fonts, laid out by pango at 72 dpi (one point is one
-//   unit), for programs that draw.
+//   unit), for programs that draw: the layout CGContext draws text with (TextLayout.h).
 // A program or a test installs another measurer for a scope with ScopedTextMeasurer.
 
 #include <memory>

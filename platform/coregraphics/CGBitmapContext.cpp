@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <type_traits>
 
 #include "platform/coregraphics/PangoText.h"
@@ -106,6 +108,49 @@ void clipToHalfPlane(cairo_t* cairo, CGPoint through, CGPoint direction) {
   cairo_clip(cairo);
 }
 
+bool finite(std::initializer_list<CGFloat> values) {
+  return std::all_of(values.begin(), values.end(), [](CGFloat value) { return std::isfinite(value); });
+}
+bool finite(const CGPoint& p) { return finite({p.x, p.y}); }
+bool finite(const CGRect& r) { return finite({r.origin.x, r.origin.y, r.size.width, r.size.height}); }
+bool finite(const CGPath& path) {
+  return std::all_of(path.elements().begin(), path.elements().end(), [](const CGPathElement& element) {
+    return std::all_of(element.points.begin(), element.points.end(), [](const CGPoint& p) { return finite(p); });
+  });
+}
+
+// cairo puts itself in an error state for good on a transform it cannot invert.
+bool usable(const CGAffineTransform& t) {
+  return finite({t.a, t.b, t.c, t.d, t.tx, t.ty}) && std::isnormal(t.a * t.d - t.b * t.c);
+}
+
+// Only what cairo can draw is given to it; the rest draws nothing, as a degenerate
+// drawing draws nothing in Core Graphics.
+bool drawable(const cgop::DrawPath& op, const CGGState& state) {
+  const bool strokes = op.mode == CGPathDrawingMode::stroke || op.mode == CGPathDrawingMode::fillStroke ||
+                       op.mode == CGPathDrawingMode::eoFillStroke;
+  return finite(op.path) && (!strokes || (std::isfinite(state.lineWidth) && state.lineWidth >= 0));
+}
+bool drawable(const cgop::ClearRect& op, const CGGState&) { return finite(op.rect); }
+bool drawable(const cgop::DrawLinearGradient& op, const CGGState&) { return finite(op.start) && finite(op.end); }
+bool drawable(const cgop::DrawRadialGradient& op, const CGGState&) {
+  return finite(op.startCenter) && finite(op.endCenter) && finite({op.startRadius, op.endRadius}) &&
+         op.startRadius >= 0 && op.endRadius >= 0;
+}
+bool drawable(const cgop::DrawImage& op, const CGGState&) {
+  return finite(op.rect) && finite(op.sourceRect) && !CGRectIsEmpty(op.rect) && !CGRectIsEmpty(op.sourceRect);
+}
+bool drawable(const cgop::DrawText& op, const CGGState&) {
+  return finite(op.rect) && std::isfinite(op.style.pointSize) && op.style.pointSize > 0;
+}
+
+// A component or opacity cairo takes: NaN as 0, clamped to 0...1.
+double unit(CGFloat value) { return std::isnan(value) ? 0 : std::clamp<CGFloat>(value, 0, 1); }
+
+void setSourceColor(cairo_t* cairo, const CGColor& color, CGFloat alpha) {
+  cairo_set_source_rgba(cairo, unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha) * unit(alpha));
+}
+
 }  // namespace
 
 std::shared_ptr<CGBitmapContext> CGBitmapContext::create(int width, int height) {
@@ -140,6 +185,13 @@ CGImageRef CGBitmapContext::makeImage() const {
   return image;
 }
 
+CGImageRef CGBitmapContext::imageByConsuming(std::shared_ptr<CGBitmapContext> context) {
+  if (!context) return nullptr;
+  if (context.use_count() > 1) return context->makeImage();
+  cairo_surface_flush(context->surface_);
+  return CGImage::withSurface(context->surface_);
+}
+
 CGPixel CGBitmapContext::pixelAt(int x, int y) const {
   cairo_surface_flush(surface_);
   // A view of the live pixels, dropped before anything draws again.
@@ -169,9 +221,18 @@ class Renderer {
   }
 
   void clip(const cgop::ClipToPath& op) {
+    if (!usable(state_.ctm) || !finite(op.path)) return clipToNothing();
     useUserSpace();
     appendPath(cairo_, op.path);
     cairo_set_fill_rule(cairo_, op.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cairo_);
+  }
+
+  // What a clip to a degenerate shape leaves.
+  void clipToNothing() {
+    cairo_identity_matrix(cairo_);
+    cairo_new_path(cairo_);
+    cairo_rectangle(cairo_, 0, 0, 0, 0);
     cairo_clip(cairo_);
   }
 
@@ -233,7 +294,7 @@ class Renderer {
     cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cairo_), cairoFilter(state_.interpolationQuality));
     cairo_set_operator(cairo_, cairoOperator(state_.blendMode));
-    cairo_paint_with_alpha(cairo_, state_.alpha);
+    cairo_paint_with_alpha(cairo_, unit(state_.alpha));
     cairo_restore(cairo_);
   }
 
@@ -245,7 +306,7 @@ class Renderer {
     cairo_rectangle(cairo_, 0, 0, rect.size.width, rect.size.height);
     cairo_clip(cairo_);
     const CGColor& color = op.color;
-    cairo_set_source_rgba(cairo_, color.red, color.green, color.blue, color.alpha * state_.alpha);
+    setSourceColor(cairo_, color, state_.alpha);
     cairo_set_operator(cairo_, cairoOperator(state_.blendMode));
     PangoText::withLayout(op.text, op.style, op.options, rect.size.width, rect.size.height, [&](PangoLayout* layout) {
       double x = 0;
@@ -266,7 +327,7 @@ class Renderer {
   void endLayer() {
     cairo_pop_group_to_source(cairo_);
     cairo_set_operator(cairo_, cairoOperator(state_.blendMode));
-    cairo_paint_with_alpha(cairo_, state_.alpha);
+    cairo_paint_with_alpha(cairo_, unit(state_.alpha));
   }
 
  private:
@@ -287,7 +348,7 @@ class Renderer {
     useUserSpace();
     appendPath(cairo_, path);
     settings();
-    cairo_set_source_rgba(cairo_, color.red, color.green, color.blue, color.alpha * state_.alpha);
+    setSourceColor(cairo_, color, state_.alpha);
     const cairo_operator_t op = cairoOperator(state_.blendMode);
     cairo_set_operator(cairo_, op);
     if (!isUnbounded(op)) {
@@ -312,7 +373,7 @@ class Renderer {
   void paintPattern(cairo_pattern_t* pattern) {
     cairo_set_source(cairo_, pattern);
     cairo_set_operator(cairo_, cairoOperator(state_.blendMode));
-    cairo_paint_with_alpha(cairo_, state_.alpha);
+    cairo_paint_with_alpha(cairo_, unit(state_.alpha));
     cairo_pattern_destroy(pattern);
   }
 
@@ -324,11 +385,14 @@ class Renderer {
     cairo_set_line_join(cairo_, state_.lineJoin == CGLineJoin::round   ? CAIRO_LINE_JOIN_ROUND
                                 : state_.lineJoin == CGLineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
                                                                        : CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(cairo_, state_.miterLimit);
+    cairo_set_miter_limit(cairo_, std::isfinite(state_.miterLimit) ? state_.miterLimit : 10);
     std::vector<double> dashes;
     for (CGFloat length : state_.lineDashLengths)
       if (std::isfinite(length) && length >= 0) dashes.push_back(length);
-    cairo_set_dash(cairo_, dashes.data(), static_cast<int>(dashes.size()), state_.lineDashPhase);
+    // cairo refuses a pattern of nothing but gaps of zero length; such a pattern draws solid.
+    if (std::all_of(dashes.begin(), dashes.end(), [](double length) { return length == 0; })) dashes.clear();
+    const double phase = std::isfinite(state_.lineDashPhase) ? state_.lineDashPhase : 0;
+    cairo_set_dash(cairo_, dashes.data(), static_cast<int>(dashes.size()), phase);
   }
 
   cairo_t* cairo_;
@@ -339,24 +403,43 @@ class Renderer {
 }  // namespace
 
 void CGBitmapContext::render(const CGContextOperation& operation) {
-  Renderer renderer(cairo_, height_, gstate());
+  const CGGState& state = gstate();
+  Renderer renderer(cairo_, height_, state);
   std::visit(
       [&](const auto& op) {
         using Op = std::decay_t<decltype(op)>;
-        if constexpr (std::is_same_v<Op, cgop::SaveGState>) cairo_save(cairo_);
-        else if constexpr (std::is_same_v<Op, cgop::RestoreGState>) cairo_restore(cairo_);
-        else if constexpr (std::is_same_v<Op, cgop::ClipToPath>) renderer.clip(op);
-        else if constexpr (std::is_same_v<Op, cgop::DrawPath>) renderer.drawPath(op);
-        else if constexpr (std::is_same_v<Op, cgop::ClearRect>) renderer.clearRect(op);
-        else if constexpr (std::is_same_v<Op, cgop::DrawLinearGradient>) renderer.linearGradient(op);
-        else if constexpr (std::is_same_v<Op, cgop::DrawRadialGradient>) renderer.radialGradient(op);
-        else if constexpr (std::is_same_v<Op, cgop::DrawImage>) renderer.image(op);
-        else if constexpr (std::is_same_v<Op, cgop::DrawText>) renderer.text(op);
-        else if constexpr (std::is_same_v<Op, cgop::BeginTransparencyLayer>) renderer.beginLayer();
-        else if constexpr (std::is_same_v<Op, cgop::EndTransparencyLayer>) renderer.endLayer();
+        if constexpr (std::is_same_v<Op, cgop::SaveGState> || std::is_same_v<Op, cgop::BeginTransparencyLayer>) {
+          const bool group = std::is_same_v<Op, cgop::BeginTransparencyLayer>;
+          group ? renderer.beginLayer() : cairo_save(cairo_);
+          cairoLevels_.push_back(group);
+        } else if constexpr (std::is_same_v<Op, cgop::RestoreGState> ||
+                             std::is_same_v<Op, cgop::EndTransparencyLayer>) {
+          std::is_same_v<Op, cgop::EndTransparencyLayer> ? renderer.endLayer() : cairo_restore(cairo_);
+          cairoLevels_.pop_back();
+        } else if constexpr (std::is_same_v<Op, cgop::ClipToPath>) {
+          renderer.clip(op);
+        } else if constexpr (std::is_same_v<Op, cgop::DrawPath> || std::is_same_v<Op, cgop::ClearRect> ||
+                             std::is_same_v<Op, cgop::DrawLinearGradient> ||
+                             std::is_same_v<Op, cgop::DrawRadialGradient> || std::is_same_v<Op, cgop::DrawImage> ||
+                             std::is_same_v<Op, cgop::DrawText>) {
+          if (!usable(state.ctm) || !drawable(op, state)) return;
+          if constexpr (std::is_same_v<Op, cgop::DrawPath>) renderer.drawPath(op);
+          if constexpr (std::is_same_v<Op, cgop::ClearRect>) renderer.clearRect(op);
+          if constexpr (std::is_same_v<Op, cgop::DrawLinearGradient>) renderer.linearGradient(op);
+          if constexpr (std::is_same_v<Op, cgop::DrawRadialGradient>) renderer.radialGradient(op);
+          if constexpr (std::is_same_v<Op, cgop::DrawImage>) renderer.image(op);
+          if constexpr (std::is_same_v<Op, cgop::DrawText>) renderer.text(op);
+        }
         // The rest only change the state, which every drawing reads when it draws.
       },
       operation);
+  if (cairo_status(cairo_) != CAIRO_STATUS_SUCCESS) recoverFromCairoError();
+}
+
+void CGBitmapContext::recoverFromCairoError() {
+  cairo_destroy(cairo_);
+  cairo_ = cairo_create(surface_);
+  for (bool group : cairoLevels_) group ? cairo_push_group(cairo_) : cairo_save(cairo_);
 }
 
 std::shared_ptr<CGBitmapContext> CGBitmapContextCreate(void* data, std::size_t width, std::size_t height,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/coregraphics/CGContext.h"
 
@@ -42,6 +43,9 @@ class CGBitmapContext : public CGContext {
   int height() const { return height_; }
   // A copy of the pixels as they are now.
   CGImageRef makeImage() const;
+  // The pixels as an image without copying them, for a context that draws no more: the
+  // caller gives its context up here (one still held elsewhere is copied instead).
+  static CGImageRef imageByConsuming(std::shared_ptr<CGBitmapContext> context);
   // The pixel at column x, row y from the top, as it is now.
   CGPixel pixelAt(int x, int y) const;
 
@@ -50,10 +54,15 @@ class CGBitmapContext : public CGContext {
 
  private:
   CGBitmapContext(int width, int height, cairo_surface_t* surface);
+  // A cairo context in an error state draws nothing ever again: start a new one with the
+  // same nesting of saves and groups (their clips and contents are lost).
+  void recoverFromCairoError();
+
   int width_;
   int height_;
   cairo_surface_t* surface_;
   cairo_t* cairo_;
+  std::vector<bool> cairoLevels_;  // open saves (false) and groups (true), innermost last
 };
 
 // Core Graphics' constructor, for the one layout this platform draws: no caller data

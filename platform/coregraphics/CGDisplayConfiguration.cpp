@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 
 struct Registration {
+  // Spelled out for compilers without parenthesised aggregate initialisation (clang 14).
+  Registration(CGDisplayReconfigurationCallBack callback, void* userInfo) : callback(callback), userInfo(userInfo) {}
   CGDisplayReconfigurationCallBack callback;
   void* userInfo;
   std::atomic<bool> active{true};

@@ -47,6 +47,22 @@ std::uint8_t unpremultiplied(std::uint32_t component, std::uint32_t alpha) {
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (component * 255 + alpha / 2) / alpha));
 }
 
+// An image file may claim any size in its header; decoding allocates it before reading
+// a pixel. Larger than this is refused (a quarter of a gigabyte of pixels).
+constexpr std::uint64_t largestPixelCount = std::uint64_t{1} << 26;
+
+// The size a PNG's header gives, read before cairo allocates for it.
+bool hasAcceptableSize(const std::vector<std::uint8_t>& data) {
+  constexpr std::size_t widthOffset = 16, headerEnd = 24;
+  if (data.size() < headerEnd || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return false;
+  auto bigEndian = [&](std::size_t offset) {
+    return std::uint64_t{data[offset]} << 24 | std::uint64_t{data[offset + 1]} << 16 |
+           std::uint64_t{data[offset + 2]} << 8 | data[offset + 3];
+  };
+  const std::uint64_t width = bigEndian(widthOffset), height = bigEndian(widthOffset + 4);
+  return width <= 32767 && height <= 32767 && width * height <= largestPixelCount;
+}
+
 }  // namespace
 
 CGImage::Ref CGImage::withSurface(cairo_surface_t* surface) {
@@ -56,6 +72,7 @@ CGImage::Ref CGImage::withSurface(cairo_surface_t* surface) {
 }
 
 CGImage::Ref CGImage::withPNGData(const std::vector<std::uint8_t>& data) {
+  if (!hasAcceptableSize(data)) return nullptr;
   ReadCursor cursor{&data, 0};
   cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
   if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {

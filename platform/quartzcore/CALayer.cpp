@@ -23,7 +23,10 @@ void CALayer::setFrame(const CGRect& frame) {
 void CALayer::addSublayer(const Ref& layer) { insertSublayerAtIndex(layer, sublayers_.size() + 1); }
 
 void CALayer::insertSublayerAtIndex(const Ref& layer, std::size_t index) {
-  if (!layer || layer.get() == this) return;
+  if (!layer) return;
+  // A layer inside itself would make a tree without end.
+  for (auto ancestor = shared_from_this(); ancestor; ancestor = ancestor->superlayer())
+    if (ancestor == layer) return;
   layer->removeFromSuperlayer();
   index = std::min(index, sublayers_.size());
   sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), layer);

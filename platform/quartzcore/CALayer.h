@@ -96,6 +96,9 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   // Sublayers and contents cut to the rounded bounds.
   bool masksToBounds() const { return masksToBounds_; }
   void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+  // Recorded only: edges are always drawn antialiased here.
+  bool allowsEdgeAntialiasing() const { return allowsEdgeAntialiasing_; }
+  void setAllowsEdgeAntialiasing(bool allows) { allowsEdgeAntialiasing_ = allows; }
   float opacity() const { return opacity_; }
   void setOpacity(float opacity) { opacity_ = opacity; }
   bool isHidden() const { return hidden_; }
@@ -122,7 +125,8 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   // --- tree
   const std::vector<Ref>& sublayers() const { return sublayers_; }
   Ref superlayer() const { return superlayer_.lock(); }
-  // Each of these first takes the layer out of its old superlayer.
+  // Each of these first takes the layer out of its old superlayer; a layer is never made
+  // a sublayer of itself or of its own sublayers.
   void addSublayer(const Ref& layer);
   void insertSublayerAtIndex(const Ref& layer, std::size_t index);  // past the end: appended
   void insertSublayerBelow(const Ref& layer, const Ref& sibling);   // sibling not here: appended
@@ -132,7 +136,8 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   void setSublayers(const std::vector<Ref>& layers);
 
   // Draws the layer and its sublayers into `context` in the layer's own bounds space
-  // (the caller's current space is taken as the layer's bounds coordinates).
+  // (the caller's current space is taken as the layer's bounds coordinates, y growing
+  // downwards for a layer whose geometry is flipped).
   void renderInContext(CGContext& context) const;
   // The layer's own content, drawn after its background and contents (text layers draw here).
   virtual void drawInContext(CGContext& /*context*/) const {}
@@ -162,6 +167,7 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   unsigned maskedCorners_ = kCALayerAllCorners;
   std::string cornerCurve_ = kCACornerCurveCircular;
   bool masksToBounds_ = false;
+  bool allowsEdgeAntialiasing_ = false;
   float opacity_ = 1;
   bool hidden_ = false;
   std::string name_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/coregraphics/CGBitmapContext.h"
 
@@ -185,7 +186,7 @@ CGImageRef CALayerRenderer::renderImage(const CALayer& layer, CGFloat scale) {
     bitmap->translateCTM(-bounds.origin.x, -bounds.origin.y);
   }
   renderInOwnSpace(layer, *bitmap);
-  return bitmap->makeImage();
+  return CGBitmapContext::imageByConsuming(std::move(bitmap));
 }
 
 }  // namespace platform

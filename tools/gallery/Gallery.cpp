@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/appkit/Snapshot.h"
 
@@ -22,9 +23,14 @@ bool drewSomething(const platform::CGImage& image) {
   return false;
 }
 
-platform::CGImageRef imageOf(const Subject& subject, platform::CGFloat scale) {
-  return std::visit([scale](const auto& thing) { return thing ? platform::Snapshot::image(*thing, scale) : nullptr; },
-                    subject);
+// None when the state could not be made or drawn.
+platform::CGImageRef imageOf(const State& state, platform::CGFloat scale) {
+  try {
+    return std::visit([scale](const auto& thing) { return thing ? platform::Snapshot::image(*thing, scale) : nullptr; },
+                      state.make());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 std::string escaped(const std::string& text) {
@@ -51,7 +57,7 @@ std::vector<std::string> render(const std::string& folder, platform::CGFloat sca
     page += "<h2>" + escaped(entry.name) + "</h2>\n<p>" + escaped(entry.description) + "</p>\n";
     for (const auto& state : entry.states) {
       std::string file = entry.name + "-" + state.name + ".png";
-      auto image = imageOf(state.make(), scale);
+      auto image = imageOf(state, scale);
       if (!image || !drewSomething(*image) || !image->writePNG(folder + "/" + file)) {
         failed.push_back(entry.name + " / " + state.name);
         continue;

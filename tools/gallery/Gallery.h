@@ -33,8 +33,8 @@ struct Registration {
 };
 
 // Renders every state of every entry at `scale` into `folder` as "<entry>-<state>.png", with an
-// index.html showing them all. Returns the names of the states that did not render (nothing drawn
-// or not written); those are left out of the page.
+// index.html showing them all. Returns the names of the states that did not render (made nothing,
+// threw, drew nothing or could not be written); those are left out of the page.
 std::vector<std::string> render(const std::string& folder, platform::CGFloat scale);
 
 }  // namespace gallery

@@ -178,6 +178,20 @@ TEST_F(DrawingAppearance, ADynamicColourAsksItsProviderEachTimeItResolves) {
   EXPECT_EQ(nothing->cgColor(), CGColorClear);
 }
 
+TEST_F(DrawingAppearance, DynamicColoursAnsweringEachOtherResolveClearInsteadOfRecursingForever) {
+  std::weak_ptr<NSColor> weakSecond;
+  auto first = NSColor::colorWithName("first", [&](const NSAppearance&) { return weakSecond.lock(); });
+  std::weak_ptr<NSColor> weakFirst = first;
+  auto second = NSColor::colorWithName("second", [weakFirst](const NSAppearance&) { return weakFirst.lock(); });
+  weakSecond = second;
+  EXPECT_EQ(first->cgColor(), CGColorClear);
+  // A provider answering another dynamic colour resolves through it.
+  auto viaOther = NSColor::colorWithName("via", [](const NSAppearance&) {
+    return NSColor::colorWithName("inner", [](const NSAppearance&) { return NSColor::redColor(); });
+  });
+  EXPECT_EQ(viaOther->cgColor(), CGColorCreateSRGB(1, 0, 0, 1));
+}
+
 TEST_F(DrawingAppearance, ColoursConvertToCoreGraphicsInSRGB) {
   EXPECT_EQ(NSColor::colorWithWhite(0.5, 1)->cgColor(), CGColorCreateSRGB(0.5, 0.5, 0.5, 1));
   auto roundTrip = NSColor::colorWithCGColor(CGColorCreateSRGB(0.1, 0.2, 0.3, 0.4));

@@ -197,3 +197,27 @@ TEST_F(ModuleImage, AMissingOrUndecodableFileGivesANewEmptyImage) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(NSBitmapImageRepTest, EveryContextOfARepresentationDrawsInItsPoints) {
+  auto rep = NSBitmapImageRep::withPixelsWide(4, 4);
+  ASSERT_TRUE(rep);
+  rep->setSize(CGSizeMake(2, 2));
+  for (int pass = 0; pass < 2; ++pass) {
+    ScopedGraphicsContext scope(NSGraphicsContext::graphicsContextWithBitmapImageRep(rep));
+    NSColor::redColor()->setFill();
+    NSRectFill(CGRectMake(0, 0, 1, 1));  // one point: the bottom-left 2 × 2 pixels
+  }
+  EXPECT_EQ(rep->colorAtX(1, 2)->redComponent(), 1);
+  EXPECT_EQ(rep->colorAtX(2, 1)->alphaComponent(), 0);
+  EXPECT_FALSE(NSBitmapImageRep::withPixelsWide(0, 4));
+  auto png = rep->representationUsingType(NSBitmapImageFileType::PNG);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(NSBitmapImageRep::imageRepWithData(*png)->pixelsWide(), 4);
+  EXPECT_FALSE(rep->representationUsingType(NSBitmapImageFileType::JPEG));
+}
+
+}  // namespace
+}  // namespace platform

@@ -134,6 +134,10 @@ TEST(NSView, SubviewsGoAboveOrBelowTheNamedSibling) {
   root->addSubview(b, platform::NSWindowBelow, a);
   root->addSubview(c, platform::NSWindowAbove, b);
   EXPECT_EQ(root->subviews(), (std::vector<NSView::Ref>{b, c, a}));
+  a->addSubview(root);
+  a->addSubview(a);
+  EXPECT_TRUE(a->subviews().empty()) << "no view holds itself or an ancestor";
+  EXPECT_EQ(root->superview(), nullptr);
 }
 
 TEST(NSView, AppearanceChangesReachEveryDescendantAndTheEffectiveOneIsInherited) {

@@ -167,3 +167,28 @@ TEST(NSWindow, ModalRunsAndSheetsTakeTheDriversAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NSWindow, TheStandardButtonsCloseMiniaturiseAndZoomTheirWindow) {
+  platform::UIDriver driver;
+  auto style = titled | platform::NSWindowStyleMaskMiniaturizable | platform::NSWindowStyleMaskResizable;
+  auto window = NSWindow::make(CGRectMake(100, 100, 300, 200), style);
+  window->makeKeyAndOrderFront(nullptr);
+  driver.click(*window->standardWindowButton(platform::NSWindowButton::Zoom));
+  EXPECT_TRUE(window->isZoomed());
+  EXPECT_EQ(window->frame(), platform::NSScreen::mainScreen()->visibleFrame());
+  driver.click(*window->standardWindowButton(platform::NSWindowButton::Zoom));
+  EXPECT_EQ(window->frame(), CGRectMake(100, 100, 300, 228));
+  driver.click(*window->standardWindowButton(platform::NSWindowButton::Miniaturize));
+  EXPECT_TRUE(window->isMiniaturized());
+  EXPECT_FALSE(window->isVisible());
+  window->deminiaturize(nullptr);
+  std::weak_ptr<NSWindow> watched = window;
+  auto close = window->standardWindowButton(platform::NSWindowButton::Close);
+  window.reset();
+  driver.click(*close);
+  EXPECT_TRUE(watched.expired());
+}
+
+}  // namespace

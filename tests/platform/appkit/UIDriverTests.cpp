@@ -6,6 +6,7 @@
 
 #include "platform/appkit/EventMonitor.h"
 #include "platform/appkit/NSTextField.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/KeyValueObserving.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryRoot.h"
@@ -138,6 +139,16 @@ TEST_F(UIDriverTest, TheFinderLooksThroughEveryWindow) {
   EXPECT_EQ(driver.findButton("Cancel"), nullptr);
   EXPECT_EQ(driver.find<Recorder>(), left);
   EXPECT_EQ(driver.viewAt({250, 150}), right);
+}
+
+TEST_F(UIDriverTest, TheClockRunsTheMainQueuesDelayedWorkOnlyWhenAdvanced) {
+  int ran = 0;
+  platform::DispatchQueue::main()->asyncAfter(std::chrono::milliseconds(500), [&] { ++ran; });
+  platform::DispatchQueue::main()->async([&] { ran += 10; });
+  driver.advance(std::chrono::milliseconds(499));
+  EXPECT_EQ(ran, 10);
+  driver.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(ran, 11);
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/coregraphics/CGImageSource.h"
+
+// fontconfig keeps its caches where LeakSanitizer does not look, so the blocks that pango's
+// first layout makes it allocate look lost at exit; they live as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace platform {
 namespace {
@@ -177,6 +183,22 @@ TEST(CGBitmapContextTest, TextIsDrawnInsideItsRectangleOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST(CGBitmapContextTest, TextStartsAtTheVisualTopOfItsRectangleInEitherDirection) {
+  for (bool flipped : {false, true}) {
+    auto context = bitmap(60, 100);
+    if (flipped) {
+      context->translateCTM(0, 100);
+      context->scaleCTM(1, -1);
+    }
+    context->drawText("Top", CGTextStyle{"DejaVu Sans", 0, 12}, CGColorBlack, CGRectMake(0, 0, 60, 100));
+    int lowest = -1;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 60; ++x) lowest = context->pixelAt(x, y).alpha ? y : lowest;
+    EXPECT_GE(lowest, 5) << flipped;
+    EXPECT_LT(lowest, 20) << flipped;
+  }
+}
+
 TEST(CGBitmapContextTest, TextFitsTheSizeItWasMeasuredAt) {
   const CGTextStyle style{"DejaVu Sans", 0, 13};
   const CGSize size = TextLayout::size("Measured text", style, 0, false);
@@ -189,6 +211,39 @@ TEST(CGBitmapContextTest, TextFitsTheSizeItWasMeasuredAt) {
     }
   EXPECT_GT(rightmost, size.width * 0.8);
   EXPECT_LE(rightmost, size.width + 1);
+}
+
+TEST(CGBitmapContextTest, DegenerateDrawingDrawsNothingAndLeavesTheContextWorking) {
+  auto context = bitmap(10, 10);
+  context->setFillColor(CGColorCreateSRGB(1, 0, 0, 1));
+  context->saveGState();
+  context->scaleCTM(0, 1);
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  context->clipToRect(CGRectMake(0, 0, 10, 10));  // through a transform that squashes everything: clips all
+  context->restoreGState();
+  context->saveGState();
+  context->translateCTM(NAN, 0);
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  context->restoreGState();
+  CGMutablePath broken;
+  broken.addLines({{0, 0}, {INFINITY, 5}, {5, 5}});
+  context->fillPath(broken);
+  context->setLineDash(0, {0, 0});
+  context->setLineWidth(NAN);
+  context->strokeRect(CGRectMake(1, 1, 5, 5));
+  CGGradient gradient({CGColorCreateSRGB(0, 0, 1, 1), CGColorCreateSRGB(0, 0, 1, 1)}, {});
+  context->drawRadialGradient(gradient, {5, 5}, -1, {5, 5}, 5, 0);
+  context->drawText("x", CGTextStyle{"sans-serif", 0, NAN}, CGColorBlack, CGRectMake(0, 0, 10, 10));
+  context->setAlpha(NAN);
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  EXPECT_EQ(paintedPixels(*context), 0);
+
+  context->setAlpha(1);
+  context->setLineWidth(2);
+  context->strokeRect(CGRectMake(1, 1, 8, 8));
+  context->fillRect(CGRectMake(4, 4, 2, 2));
+  EXPECT_EQ(context->pixelAt(5, 5), red);
+  EXPECT_EQ(context->pixelAt(1, 5), (CGPixel{0, 0, 0, 255}));  // the stroke, in the default black
 }
 
 TEST(CGBitmapContextTest, OnlyTheOneLayoutIsMade) {

@@ -10,6 +10,16 @@ CGImageRef sampleImage() {
   return CGImage::withPremultipliedARGB(2, 2, {0xFFFF0000, 0x80008000, 0x00000000, 0xFFFFFFFF});
 }
 
+// PNG's chunk checksum.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t index = 0; index < size; ++index) {
+    crc ^= data[index];
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+  }
+  return ~crc;
+}
+
 void expectSamePixels(const CGImage& a, const CGImage& b) {
   ASSERT_EQ(a.width(), b.width());
   ASSERT_EQ(a.height(), b.height());
@@ -42,6 +52,21 @@ TEST(CGImageSourceTest, DataThatIsNoImageGivesNoSource) {
       {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},  // a PNG signature alone
   };
   for (const auto& data : cases) EXPECT_FALSE(CGImageSourceCreateWithData(data)) << data.size();
+}
+
+TEST(CGImageSourceTest, APNGClaimingAHugeSizeIsRefusedBeforeDecoding) {
+  auto png = sampleImage()->pngData();
+  ASSERT_TRUE(CGImage::withPNGData(png));
+  // Width and height in the header, big-endian, after the signature and the chunk's length and type:
+  // 10000 × 10000 pixels, far more than the data holds.
+  for (std::size_t offset : {18u, 22u}) {
+    png[offset] = 10000 >> 8;
+    png[offset + 1] = 10000 & 0xFF;
+  }
+  // A header with a right checksum, so that only the size can refuse it.
+  const std::uint32_t crc = crc32(png.data() + 12, 17);
+  for (int byte = 0; byte < 4; ++byte) png[29 + byte] = static_cast<std::uint8_t>(crc >> (24 - 8 * byte));
+  EXPECT_FALSE(CGImage::withPNGData(png));
 }
 
 TEST(CGImageSourceTest, ATruncatedOrLoopingTIFFIsRefused) {

@@ -58,6 +58,17 @@ TEST(CALayerTest, SublayersKeepTheirOrderAndAWeakSuperlayer) {
   EXPECT_FALSE(c->superlayer());
 }
 
+TEST(CALayerTest, ALayerIsNeverPutInsideItself) {
+  auto top = CALayer::layer(), middle = CALayer::layer(), bottom = CALayer::layer();
+  top->addSublayer(middle);
+  middle->addSublayer(bottom);
+  bottom->addSublayer(top);
+  middle->addSublayer(middle);
+  EXPECT_TRUE(bottom->sublayers().empty());
+  EXPECT_EQ(middle->sublayers(), (std::vector<CALayer::Ref>{bottom}));
+  EXPECT_EQ(middle->superlayer(), top);
+}
+
 TEST(CALayerTest, ARoundedOrangeLayerRendersOrangeInsideAndClearInItsCorner) {
   auto layer = layerWithFrame(CGRectMake(0, 0, 100, 60), orange);
   layer->setCornerRadius(10);
