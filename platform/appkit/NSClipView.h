@@ -23,7 +23,8 @@ class NSClipView : public NSView {
   using Ref = std::shared_ptr<NSClipView>;
   QV_ACTION_CLASS(NSClipView, NSView)
 
-  explicit NSClipView(CGRect frame = CGRectZero) : NSView(frame) {}
+  // A clip view shows only its bounds of the document.
+  explicit NSClipView(CGRect frame = CGRectZero) : NSView(frame) { setClipsToBounds(true); }
 
   // The document becomes the clip view's only subview (none: no document).
   NSView::Ref documentView() const { return documentView_.lock(); }

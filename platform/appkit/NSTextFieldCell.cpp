@@ -30,8 +30,11 @@ CGSize NSTextFieldCell::cellSizeForBounds(CGRect bounds) const {
   if (!field) return CGSizeZero;
   CGSize insets = textInsets(field.get());
   unsigned options = wraps_ ? unsigned{NSStringDrawingUsesLineFragmentOrigin} : 0u;
-  CGSize text = TextMeasurer::current().boundingSize(field->stringValue(), *field->font(),
+  // What the field shows: its text as drawn, else the placeholder; nothing at all is one empty line.
+  std::string shown = field->stringValue().empty() ? field->placeholderString() : field->displayedString();
+  CGSize text = TextMeasurer::current().boundingSize(shown.empty() ? "X" : shown, *field->font(),
                                                      {bounds.size.width - 2 * insets.width, unlimited}, options);
+  if (shown.empty()) text.width = 0;
   return {text.width + 2 * insets.width, text.height + 2 * insets.height};
 }
 

@@ -61,7 +61,8 @@ class NSTextFieldCell : public Object {
   // The bounds less the text insets: 2 points left and right (borderless), 2 on every side
   // (bordered), 3 left and right and 2 above and below (bezeled).
   virtual CGRect drawingRectForBounds(CGRect bounds) const;
-  // The size the field's text needs at the bounds' width less the insets, plus the insets.
+  // The size the field's shown text (else its placeholder, else one empty line) needs at the
+  // bounds' width less the insets, plus the insets.
   virtual CGSize cellSizeForBounds(CGRect bounds) const;
   // Editing (a mouse-down) and selecting (keyboard focus) start in the frame handed on; each call
   // is kept for tests, the latest frame also on its own.
