@@ -5,6 +5,10 @@
 #include "platform/appkit/TextMeasurer.h"
 #include "platform/appkit/UIDriver.h"
 
+// fontconfig keeps its caches where LeakSanitizer does not look, so the blocks that pango's
+// first layout makes it allocate look lost at exit; they live as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 TEST(QVScrollLabelPixels, TheTextMovesAtTheSpeedWhileScrolling) {
