@@ -4,6 +4,7 @@
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/TextMeasurer.h"
+#include "platform/foundation/UTF16Text.h"
 
 namespace platform {
 
@@ -92,7 +93,9 @@ bool NSTextField::becomeFirstResponder() {
   if (!editable_) return selectable_;
   editing_ = true;
   editingBegan_ = false;
-  cell()->editWithFrame(bounds(), *this, nullptr);
+  // Keyboard focus selects the text; a click edits at the pointer instead (mouseDown).
+  if (!focusedByMouse_)
+    cell()->selectWithFrame(bounds(), *this, 0, static_cast<long>(UTF16Text(stringValue()).length()));
   return true;
 }
 
@@ -145,7 +148,12 @@ void NSTextField::keyDown(const NSEvent& event) {
 void NSTextField::mouseDown(const NSEvent& event) {
   auto owner = window();
   if (!owner || !acceptsFirstResponder() || !isEnabled()) return NSControl::mouseDown(event);
-  if (owner->firstResponder().get() != this) owner->makeFirstResponder(self());
+  if (owner->firstResponder().get() == this) return;
+  focusedByMouse_ = true;
+  owner->makeFirstResponder(self());
+  focusedByMouse_ = false;
+  if (editing_ && (cell()->hitTestForEvent(event, bounds(), *this) & NSCellHitEditableTextArea))
+    cell()->editWithFrame(bounds(), *this, &event);
 }
 
 void NSTextField::postEditing(const char* name) {
@@ -156,6 +164,15 @@ void NSTextField::postEditing(const char* name) {
     if (name == NSControlTextDidEndEditingNotification) listener->controlTextDidEndEditing(notification);
   }
   NotificationCenter::defaultCenter().post(notification);
+}
+
+std::string NSTextField::displayedString() const { return stringValue(); }
+
+std::string NSSecureTextField::displayedString() const {
+  UTF16Text text(stringValue());
+  std::string bullets;
+  for (std::size_t offset = 0; offset < text.length(); offset = text.characterEnd(offset)) bullets += "\u2022";
+  return bullets;
 }
 
 NSSecureTextField::NSSecureTextField(CGRect frame) : NSTextField(frame) {

@@ -83,6 +83,8 @@ class NSTextField : public NSControl {
   CGSize intrinsicContentSize() const override;
   // The plain look (see Snapshot.h).
   void draw(CGRect dirtyRect) override;
+  // The text as drawn: the string value (a secure field shows a bullet per character instead).
+  virtual std::string displayedString() const;
 
   // Editing.
   bool isEditing() const { return editing_; }
@@ -117,12 +119,14 @@ class NSTextField : public NSControl {
   std::weak_ptr<NSTextFieldDelegate> delegate_;
   bool editing_ = false;
   bool editingBegan_ = false;
+  bool focusedByMouse_ = false;
 };
 
 class NSSecureTextField : public NSTextField {
  public:
   QV_ACTION_CLASS(NSSecureTextField, NSTextField)
   explicit NSSecureTextField(CGRect frame = CGRectZero);
+  std::string displayedString() const override;
 };
 
 }  // namespace platform

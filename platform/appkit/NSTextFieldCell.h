@@ -4,6 +4,8 @@
 // geometry the field asks for. Subclasses change the drawing rectangle and where editing happens.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/appkit/NSEvent.h"
 #include "platform/coregraphics/CGGeometry.h"
@@ -29,6 +31,14 @@ inline constexpr NSCellHitResult NSCellHitContentArea = 1;
 inline constexpr NSCellHitResult NSCellHitEditableTextArea = 2;
 inline constexpr NSCellHitResult NSCellHitTrackableArea = 4;
 
+// One call of a cell that starts editing or selecting, with the frame it was handed.
+struct NSCellEditingCall {
+  enum class Kind { select, edit };
+  Kind kind;
+  CGRect frame;
+  bool operator==(const NSCellEditingCall&) const = default;
+};
+
 class NSTextFieldCell : public Object {
  public:
   using Ref = std::shared_ptr<NSTextFieldCell>;
@@ -48,14 +58,19 @@ class NSTextFieldCell : public Object {
   std::shared_ptr<NSTextField> controlView() const { return controlView_.lock(); }
   void setControlView(const std::shared_ptr<NSTextField>& field) { controlView_ = field; }
 
-  // The bounds less 2 points on each side (and 2 above and below when bordered or bezeled).
+  // The bounds less the text insets: 2 points left and right (borderless), 2 on every side
+  // (bordered), 3 left and right and 2 above and below (bezeled).
   virtual CGRect drawingRectForBounds(CGRect bounds) const;
-  // The size the field's text needs within the bounds' width.
+  // The size the field's shown text (else its placeholder, else one empty line) needs at the
+  // bounds' width less the insets, plus the insets.
   virtual CGSize cellSizeForBounds(CGRect bounds) const;
-  // Editing and selecting start in the frame handed on; the latest one is kept for tests.
+  // Editing (a mouse-down) and selecting (keyboard focus) start in the frame handed on; each call
+  // is kept for tests, the latest frame also on its own.
   virtual void editWithFrame(CGRect frame, NSView& view, const NSEvent* event);
   virtual void selectWithFrame(CGRect frame, NSView& view, long start, long length);
   CGRect editingFrame() const { return editingFrame_; }
+  const std::vector<NSCellEditingCall>& editingCalls() const { return editingCalls_; }
+  // Where in the frame the event lies: content, editable text (editable fields), or none.
   virtual NSCellHitResult hitTestForEvent(const NSEvent& event, CGRect frame, NSView& view) const;
 
   std::string className() const override { return "NSTextFieldCell"; }
@@ -67,6 +82,7 @@ class NSTextFieldCell : public Object {
   NSLineBreakMode lineBreakMode_ = NSLineBreakMode::ByClipping;
   std::weak_ptr<NSTextField> controlView_;
   CGRect editingFrame_;
+  std::vector<NSCellEditingCall> editingCalls_;
 };
 
 class NSSecureTextFieldCell : public NSTextFieldCell {

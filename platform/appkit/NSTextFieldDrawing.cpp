@@ -39,7 +39,7 @@ void NSTextField::draw(CGRect /*dirtyRect*/) {
     NSFrameRect(box);
   }
   bool empty = stringValue().empty();
-  const std::string& text = empty ? placeholderString_ : stringValue();
+  const std::string text = empty ? placeholderString_ : displayedString();
   CGTextOptions options;
   options.wraps = cell()->wraps() && !usesSingleLineMode();
   options.alignment = textAlignment(alignment());

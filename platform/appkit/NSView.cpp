@@ -287,4 +287,10 @@ void NSView::updateTrackingAreasIfNeeded() {
   for (const auto& subview : subviews_) subview->updateTrackingAreasIfNeeded();
 }
 
+void NSView::registerForDraggedTypes(const std::vector<std::string>& types) {
+  for (const auto& type : types)
+    if (std::find(registeredDraggedTypes_.begin(), registeredDraggedTypes_.end(), type) == registeredDraggedTypes_.end())
+      registeredDraggedTypes_.push_back(type);
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/appkit/NSAppearance.h"
@@ -144,6 +145,10 @@ class NSView : public NSResponder {
   const std::vector<std::shared_ptr<NSGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
   void addGestureRecognizer(const std::shared_ptr<NSGestureRecognizer>& recognizer);
   void removeGestureRecognizer(const std::shared_ptr<NSGestureRecognizer>& recognizer);
+  // Drag destinations: the pasteboard types the view takes in drops (each kept once).
+  virtual void registerForDraggedTypes(const std::vector<std::string>& types);
+  void unregisterDraggedTypes() { registeredDraggedTypes_.clear(); }
+  const std::vector<std::string>& registeredDraggedTypes() const { return registeredDraggedTypes_; }
 
  protected:
   // For windows: the root view of a window, and the views below it, learn their window here.
@@ -180,6 +185,7 @@ class NSView : public NSResponder {
   std::vector<NSTrackingArea::Ref> trackingAreas_;
   bool trackingAreasNeedUpdate_ = false;
   std::vector<std::shared_ptr<NSGestureRecognizer>> gestureRecognizers_;
+  std::vector<std::string> registeredDraggedTypes_;
 };
 
 }  // namespace platform

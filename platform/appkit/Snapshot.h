@@ -21,6 +21,11 @@
 //   middle), in its font, colour (the label colour unless set) and alignment, wrapping and
 //   truncating as the cell says.
 // - NSImageView: the image by its scaling rule, centred.
+// - NSScrollView: its background colour (the control colour unless set) when it draws one; its
+//   clip view shows only its bounds of the document; NSCollectionView: its first background colour
+//   behind the items; NSSecureTextField: a bullet per character instead of its text.
+// - CATextLayer: its text from the layer's top, cut as its truncation mode says; layers are drawn
+//   shifted by their animations' presentation of "transform.translation.x".
 
 #include <string>
 

@@ -71,7 +71,10 @@ void withLayout(const std::string& text, const CGTextStyle& style, const CGTextO
   } else {
     pango_layout_set_single_paragraph_mode(layout, TRUE);
   }
-  if (options.truncatesTail) {
+  if (options.truncatesHead || options.truncatesMiddle) {
+    pango_layout_set_width(layout, pangoUnits(width));
+    pango_layout_set_ellipsize(layout, options.truncatesHead ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_MIDDLE);
+  } else if (options.truncatesTail) {
     pango_layout_set_width(layout, pangoUnits(width));
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     if (options.wraps) pango_layout_set_height(layout, height > 0 ? std::max(1, pangoUnits(height)) : -1);

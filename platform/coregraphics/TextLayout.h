@@ -27,6 +27,9 @@ struct CGTextOptions {
   CGTextAlignment alignment = CGTextAlignment::left;
   // Cut the last line that fits with an ellipsis ("…") instead of overflowing.
   bool truncatesTail = false;
+  // One line cut with the ellipsis at its start or in its middle instead.
+  bool truncatesHead = false;
+  bool truncatesMiddle = false;
   bool operator==(const CGTextOptions&) const = default;
 };
 

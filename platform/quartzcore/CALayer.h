@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/coregraphics/CGColor.h"
 #include "platform/coregraphics/CGContext.h"
 #include "platform/coregraphics/CGGeometry.h"
 #include "platform/coregraphics/CGImage.h"
+#include "platform/quartzcore/CABasicAnimation.h"
 
 namespace platform {
 
@@ -137,6 +139,18 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   // (the caller's current space is taken as the layer's bounds coordinates, y growing
   // downwards for a layer whose geometry is flipped).
   void renderInContext(CGContext& context) const;
+  // The layer's own content, drawn after its background and contents (text layers draw here).
+  virtual void drawInContext(CGContext& /*context*/) const {}
+
+  // --- animations (see CABasicAnimation.h)
+  // Begins the animation now under the key; one already under the key leaves first.
+  void addAnimation(const CABasicAnimation::Ref& animation, const std::string& key);
+  CABasicAnimation::Ref animationForKey(const std::string& key) const;
+  std::vector<std::string> animationKeys() const;
+  void removeAnimationForKey(const std::string& key);
+  void removeAllAnimations();
+  // "transform.translation.x" as presented now: the last animation's value that has one, else 0.
+  CGFloat presentationTranslationX() const;
 
  protected:
   CALayer() = default;
@@ -164,6 +178,7 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   int displayRequests_ = 0;
   std::vector<Ref> sublayers_;
   std::weak_ptr<CALayer> superlayer_;
+  std::vector<std::pair<std::string, CABasicAnimation::Ref>> animations_;
 };
 
 }  // namespace platform

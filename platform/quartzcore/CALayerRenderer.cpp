@@ -96,7 +96,8 @@ CGRect CALayerRenderer::contentsRect(const CALayer& layer) {
 }
 
 CGAffineTransform CALayerRenderer::transformFromSuperlayer(const CALayer& layer) {
-  const CGRect frame = layer.frame();
+  CGRect frame = layer.frame();
+  frame.origin.x += layer.presentationTranslationX();  // the layer as its animations present it
   const CGRect bounds = layer.bounds();
   if (!layer.isGeometryFlipped())
     return CGAffineTransformMakeTranslation(frame.origin.x - bounds.origin.x, frame.origin.y - bounds.origin.y);
@@ -155,6 +156,7 @@ void CALayerRenderer::renderInOwnSpace(const CALayer& layer, CGContext& context)
   drawBackground(layer, context);
   context.saveGState();
   if (layer.masksToBounds()) clipToShape(layer, context);
+  layer.drawInContext(context);
   if (auto* delegate = layer.delegate()) delegate->drawLayerInContext(layer, context);
   for (const auto& sublayer : layer.sublayers()) render(*sublayer, context);
   context.restoreGState();
