@@ -47,8 +47,13 @@ void drawTitleBar(const NSWindow& window, CGContext& context) {
 }
 
 void drawStandardButtons(const NSWindow& window, CGContext& context) {
-  const CGColor colors[] = {CGColorCreateSRGB(1, 0.37, 0.34, 1), CGColorCreateSRGB(1, 0.74, 0.18, 1),
-                            CGColorCreateSRGB(0.16, 0.78, 0.25, 1)};
+  // A window that is not key shows its buttons without colour, as the platform does (a window that
+  // never becomes key, such as a toast, keeps them so).
+  const CGColor inactive = CGColorCreateSRGB(0.5, 0.5, 0.5, 0.35);
+  const bool key = window.isKeyWindow();
+  const CGColor colors[] = {key ? CGColorCreateSRGB(1, 0.37, 0.34, 1) : inactive,
+                            key ? CGColorCreateSRGB(1, 0.74, 0.18, 1) : inactive,
+                            key ? CGColorCreateSRGB(0.16, 0.78, 0.25, 1) : inactive};
   const NSWindowButton buttons[] = {NSWindowButton::Close, NSWindowButton::Miniaturize, NSWindowButton::Zoom};
   for (int index = 0; index < 3; ++index) {
     auto button = window.standardWindowButton(buttons[index]);

@@ -7,8 +7,8 @@
 // effective appearance as the current drawing appearance, the layer's sublayers, the subviews, then
 // the layer's border. A window: its background colour over the frame, a plain title bar (unless
 // transparent or full-size content) with its title, the root view tree, the visible standard
-// buttons as red, yellow and green 12-point circles, then its child windows in order, each at its
-// place relative to the window.
+// buttons as red, yellow and green 12-point circles (plain grey while the window is not key), then
+// its child windows in order, each at its place relative to the window.
 //
 // The standard controls draw themselves plainly in draw(_:) (a subclass that draws replaces it):
 // - NSButton: bordered, a rounded rectangle (radius 5) in the control colour with a grey edge,
