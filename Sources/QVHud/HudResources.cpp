@@ -1,6 +1,5 @@
 #include "Sources/QVHud/HudResources.h"
 
-#include <mutex>
 
 #include "platform/appkit/NSColorSpace.h"
 #include "platform/foundation/ModuleBundle.h"
@@ -18,12 +17,7 @@ class BundleFinder {
 };
 
 const platform::Bundle& moduleBundle() {
-  static std::once_flag once;
-  static std::shared_ptr<platform::Bundle> bundle;
-  std::call_once(once, [] {
-    bundle = platform::ModuleBundle::require(moduleName, reinterpret_cast<const void*>(&BundleFinder::marker));
-  });
-  return *bundle;
+  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
 }
 
 }  // namespace

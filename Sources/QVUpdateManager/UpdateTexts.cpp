@@ -1,6 +1,5 @@
 #include "Sources/QVUpdateManager/UpdateTexts.h"
 
-#include <mutex>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Bundle.h"
@@ -20,12 +19,7 @@ class BundleFinder {
 };
 
 const platform::Bundle& moduleBundle() {
-  static std::once_flag once;
-  static std::shared_ptr<platform::Bundle> bundle;
-  std::call_once(once, [] {
-    bundle = platform::ModuleBundle::require(moduleName, reinterpret_cast<const void*>(&BundleFinder::marker));
-  });
-  return *bundle;
+  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
 }
 
 std::optional<std::string> textIn(const platform::Value::Dict& dictionary, const std::string& key) {

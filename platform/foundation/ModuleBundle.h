@@ -30,6 +30,13 @@ class ModuleBundle {
   // find() of the module's bundle, or the program stops with the line
   // "<moduleName>/resource_bundle_accessor:44: Fatal error: unable to find bundle named <bundle name>".
   static std::shared_ptr<Bundle> require(const std::string& moduleName, const void* markerAddress);
+  // require() once for the module whose code holds the function `Marker`; later calls answer the
+  // bundle found then.
+  template <void (*Marker)()>
+  static const Bundle& requireOnce(const std::string& moduleName) {
+    static const std::shared_ptr<Bundle> bundle = require(moduleName, reinterpret_cast<const void*>(Marker));
+    return *bundle;
+  }
 
   // The text for `key` in the bundle's default table ("Localizable.strings" of its preferred
   // localization); the key itself when it has none.
