@@ -93,11 +93,13 @@ TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
   }
   // The first three rounds fill every log (the PowerUI plug-in's too) and the allocator's free
   // lists. After them, what the heap gains from one round to the next while the dispatch pool keeps
-  // its threads.
+  // its threads. A thread the pool adds fills its own allocator cache during the round after the
+  // one that started it, which the heap counts as in use: that round is left out too.
   long long grown = 0;
   int compared = 0;
   for (std::size_t round = 4; round < rounds.size(); ++round) {
-    if (rounds[round].threads != rounds[round - 1].threads) continue;
+    if (rounds[round].threads != rounds[round - 1].threads || rounds[round - 1].threads != rounds[round - 2].threads)
+      continue;
     grown += static_cast<long long>(rounds[round].heap) - static_cast<long long>(rounds[round - 1].heap);
     ++compared;
   }
