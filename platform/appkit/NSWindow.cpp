@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSBeep.h"
 #include "platform/appkit/NSWindowController.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ void registerWindowActions() {
     });
   };
   on("performClose:", &NSWindow::performClose);
-  on("performMiniaturize:", &NSWindow::miniaturize);
+  on("performMiniaturize:", &NSWindow::performMiniaturize);
   on("performZoom:", &NSWindow::zoom);
   on("toggleFullScreen:", &NSWindow::toggleFullScreen);
   on("makeKeyAndOrderFront:", &NSWindow::makeKeyAndOrderFront);
@@ -291,7 +292,10 @@ void NSWindow::close() {
 }
 
 void NSWindow::performClose(const ObjectRef& /*sender*/) {
-  if (!(styleMask_ & NSWindowStyleMaskClosable)) return;
+  if (!(styleMask_ & NSWindowStyleMaskClosable)) {
+    NSBeep();
+    return;
+  }
   auto listener = delegate();
   if (listener && !listener->windowShouldClose(*this)) return;
   close();
@@ -302,6 +306,14 @@ void NSWindow::miniaturize(const ObjectRef& /*sender*/) {
   orderOut(nullptr);
   miniaturized_ = true;
   post(NSWindowDidMiniaturizeNotification);
+}
+
+void NSWindow::performMiniaturize(const ObjectRef& sender) {
+  if (styleMask_ & NSWindowStyleMaskMiniaturizable) {
+    miniaturize(sender);
+    return;
+  }
+  NSBeep();
 }
 
 void NSWindow::deminiaturize(const ObjectRef& sender) {

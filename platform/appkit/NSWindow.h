@@ -172,9 +172,11 @@ class NSWindow : public NSResponder {
   // Closing: the window leaves the screen, its child windows close with it, and the application
   // lets it go (released when closed).
   void close();
-  // Asks the delegate, then closes; only for closable windows.
+  // Asks the delegate, then closes; a window that is not closable beeps instead.
   void performClose(const ObjectRef& sender);
   bool isMiniaturized() const { return miniaturized_; }
+  // Miniaturises a miniaturizable window; any other beeps.
+  void performMiniaturize(const ObjectRef& sender);
   void miniaturize(const ObjectRef& sender);
   void deminiaturize(const ObjectRef& sender);
   bool isZoomed() const { return zoomed_; }

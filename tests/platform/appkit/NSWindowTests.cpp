@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/NSBeep.h"
 #include "platform/appkit/UIDriver.h"
 #include "tests/support/GeometryPrinting.h"
+#include "tests/support/TemporaryRoot.h"
 
 namespace {
 
@@ -189,6 +191,19 @@ TEST(NSWindow, TheStandardButtonsCloseMiniaturiseAndZoomTheirWindow) {
   window.reset();
   driver.click(*close);
   EXPECT_TRUE(watched.expired());
+}
+
+TEST(NSWindow, CloseAndMiniaturiseBeepWithoutTheirStyleBits) {
+  testsupport::TemporaryRoot root;
+  platform::UIDriver driver;
+  platform::ScopedBeepRecorder beeps;
+  auto window = NSWindow::make(CGRectMake(100, 100, 300, 200), platform::NSWindowStyleMaskTitled);
+  window->makeKeyAndOrderFront(nullptr);
+  window->performMiniaturize(nullptr);
+  window->performClose(nullptr);
+  EXPECT_EQ(beeps.beeps().size(), 2u);
+  EXPECT_FALSE(window->isMiniaturized());
+  EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace
