@@ -1,10 +1,28 @@
 // The update window: short and long release notes, with and without the Skip button, light and dark.
+#include <filesystem>
+#include <fstream>
+
 #include "Sources/QVUpdateManager/QVUpdateWindowController.h"
 #include "tools/gallery/Gallery.h"
 
 namespace gallery {
 
 namespace {
+
+// The module's texts ship with the host application; beside the gallery a bundle of its own stands
+// in, with the English texts, written once per process.
+void provideTextsBesideProgram() {
+  static const bool written = [] {
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return false;
+    auto folder = program.parent_path() / "QVCategoryKit_QVUpdateManager.bundle" / "en.lproj";
+    std::filesystem::create_directories(folder, error);
+    std::ofstream(folder / "Localizable.strings") << "\"New version found\" = \"New version found\";\n";
+    return !error;
+  }();
+  (void)written;
+}
 
 const char* shortNotes = "Faster charging to the limit.\nFixes a crash when the adapter is unplugged.";
 
@@ -17,6 +35,7 @@ std::string longNotes() {
 }
 
 Subject updateWindow(const std::string& notes, bool showSkip, const std::string& appearance) {
+  provideTextsBesideProgram();
   auto controller = QVUpdateManager::QVUpdateWindowController::make();
   auto window = controller->window();
   window->setAppearance(platform::NSAppearance(appearance));
