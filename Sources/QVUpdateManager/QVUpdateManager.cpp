@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Sources/QVUpdateManager/QVUpdateWindowController.h"
 #include "Sources/QVUpdateManager/StoreLookupReply.h"
 #include "Sources/QVUpdateManager/UpdateTexts.h"
 #include "platform/appkit/Locale.h"
@@ -170,15 +171,19 @@ void QVUpdateManager::showUpdatePrompt(const std::string& version, const std::st
   platform::DispatchQueue::main()->async([this, offer] { presentUpdateWindow(offer); });
 }
 
-// The update window (QVUpdateWindowController) is made, configured with the offer and shown here
-// once the window model stands; until then the offer is only recorded (for the tests' recorder)
-// and the application activated.
+// The window lives on its own from here until the user closes it; the offer is also recorded for
+// the tests' recorder.
 void QVUpdateManager::presentUpdateWindow(const UpdateOffer& offer) {
   {
     auto& log = offerLog();
     std::lock_guard lock(log.mutex);
     if (log.active) log.offers.push_back(offer);
   }
+  auto controller = QVUpdateWindowController::make();
+  controller->configure(offer.version, offer.releaseNotes, offer.showSkipButton);
+  const auto& window = controller->window();
+  window->center();
+  window->makeKeyAndOrderFront(nullptr);
   platform::NSApplication::shared().activateIgnoringOtherApps(true);
 }
 

@@ -68,11 +68,12 @@ void NSButton::draw(CGRect /*dirtyRect*/) {
   CGRect box = bounds();
   bool on = state_ == NSControlStateValueOn;
   bool mark = buttonType_ == NSButtonType::Switch || buttonType_ == NSButtonType::Radio;
-  bool filled = bordered_ && !mark && on && togglesState();
+  // A bezel colour fills the push button's face as an "on" state does.
+  bool filled = bordered_ && !mark && ((on && togglesState()) || bezelColor_);
   CGFloat fraction = isEnabled() ? 1 : 0.5;
   if (bordered_ && !mark) {
     auto bezel = NSBezierPath::bezierPathWithRoundedRect(CGRectInset(box, 0.5, 0.5), bezelRadius, bezelRadius);
-    CGColor face = filled ? sd::accentColor() : highlighted_ ? CGColorCreateGenericGray(0.82, 1) : sd::controlColor();
+    CGColor face = filled ? (bezelColor_ ? bezelColor_->cgColor() : sd::accentColor()) : highlighted_ ? CGColorCreateGenericGray(0.82, 1) : sd::controlColor();
     fill(CGColorCreateCopyWithAlpha(face, face.alpha * fraction), *bezel);
     stroke(CGColorCreateCopyWithAlpha(sd::controlEdgeColor(), fraction), *bezel);
   }

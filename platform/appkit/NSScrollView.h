@@ -45,6 +45,11 @@ class NSScrollView : public NSView {
   void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
   NSColor::Ref backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(NSColor::Ref color) { backgroundColor_ = std::move(color); }
+  // Whether scrollers are shown at all (the model draws none either way).
+  bool hasVerticalScroller() const { return hasVerticalScroller_; }
+  void setHasVerticalScroller(bool has) { hasVerticalScroller_ = has; }
+  bool hasHorizontalScroller() const { return hasHorizontalScroller_; }
+  void setHasHorizontalScroller(bool has) { hasHorizontalScroller_ = has; }
   NSScrollerStyle scrollerStyle() const { return scrollerStyle_; }
   void setScrollerStyle(NSScrollerStyle style) { scrollerStyle_ = style; }
   NSAutoresizingMaskOptions autoresizingMask() const { return autoresizingMask_; }
@@ -62,6 +67,8 @@ class NSScrollView : public NSView {
   NSEdgeInsets contentInsets_;
   bool drawsBackground_ = true;
   NSColor::Ref backgroundColor_;
+  bool hasVerticalScroller_ = true;
+  bool hasHorizontalScroller_ = false;
   NSScrollerStyle scrollerStyle_ = NSScrollerStyle::Overlay;
   NSAutoresizingMaskOptions autoresizingMask_ = NSViewNotSizable;
 };

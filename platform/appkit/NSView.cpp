@@ -195,6 +195,7 @@ void NSView::layoutSubtreeIfNeeded() {
   if (needsLayout_) {
     needsLayout_ = false;
     layout();
+    if (layoutObserver_) layoutObserver_();
   }
   for (const auto& subview : subviews_) subview->layoutSubtreeIfNeeded();
 }

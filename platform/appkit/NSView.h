@@ -7,6 +7,7 @@
 // Inspectable state for tests: how often `setFrame:` ran, displays and layouts were asked for and
 // ran, and the tracking areas. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,8 @@ class NSView : public NSResponder {
   virtual void layout();
   // Lays out this view and its descendants that asked for it, parents first.
   void layoutSubtreeIfNeeded();
+  // Runs after each layout of the view (how a view controller hears of its view's layout).
+  void setLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
   std::size_t layoutCount() const { return layoutCount_; }
   // The view's own drawing, in its coordinates, into the current graphics context.
   virtual void draw(CGRect /*dirtyRect*/) {}
@@ -178,6 +181,7 @@ class NSView : public NSResponder {
   std::size_t displayCount_ = 0;
   bool needsLayout_ = false;
   std::size_t layoutCount_ = 0;
+  std::function<void()> layoutObserver_;
   bool wantsLayer_ = false;
   std::shared_ptr<CALayer> layer_;
   bool clipsToBounds_ = false;

@@ -21,15 +21,28 @@ class NSViewController : public NSResponder {
     }
     return view_;
   }
-  void setView(NSView::Ref view) { view_ = std::move(view); }
+  void setView(NSView::Ref view) {
+    view_ = std::move(view);
+    observeLayout();
+  }
   bool isViewLoaded() const { return view_ != nullptr; }
-  virtual void loadView() { view_ = std::make_shared<NSView>(); }
+  virtual void loadView() { setView(std::make_shared<NSView>()); }
   virtual void viewDidLoad() {}
+  // After each layout of the view.
+  virtual void viewDidLayout() {}
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
 
  private:
+  void observeLayout() {
+    if (!view_) return;
+    std::weak_ptr<Object> owner = weak_from_this();
+    view_->setLayoutObserver([this, owner] {
+      if (owner.lock()) viewDidLayout();
+    });
+  }
+
   NSView::Ref view_;
   std::string title_;
 };

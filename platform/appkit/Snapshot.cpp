@@ -36,7 +36,15 @@ void drawTitleBar(const NSWindow& window, CGContext& context) {
   CGRect bar = CGRectMake(0, frame.size.height - NSWindowTitleBarHeight, frame.size.width, NSWindowTitleBarHeight);
   context.setFillColor(dark ? CGColorCreateGenericGray(0.22, 1) : CGColorCreateGenericGray(0.92, 1));
   context.fillRect(bar);
+}
+
+// Over the content: a transparent title bar still shows its title above what fills the window.
+void drawTitle(const NSWindow& window, CGContext& context) {
+  if (!(window.styleMask() & NSWindowStyleMaskTitled)) return;
   if (window.titleVisibility() == NSWindowTitleVisibility::Hidden || window.title().empty()) return;
+  CGRect frame = window.frame();
+  bool dark = window.effectiveAppearance().isDark();
+  CGRect bar = CGRectMake(0, frame.size.height - NSWindowTitleBarHeight, frame.size.width, NSWindowTitleBarHeight);
   CGTextStyle style;
   style.weight = 0.23;  // semibold, as title bars show it
   CGSize text = TextLayout::size(window.title(), style, 0, false);
@@ -82,6 +90,7 @@ void drawWindow(const NSWindow& window, const CGContextRef& context, CGPoint off
     drawTitleBar(window, *context);
   }
   Snapshot::drawView(*window.rootView(), context, false);
+  drawTitle(window, *context);
   drawStandardButtons(window, *context);
   if (group) context->endTransparencyLayer();
   context->restoreGState();

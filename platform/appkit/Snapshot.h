@@ -6,8 +6,8 @@
 // shape when it masks, the bounds when the view clips), the view's own draw(_:) with the view's
 // effective appearance as the current drawing appearance, the layer's sublayers, the subviews, then
 // the layer's border. A window: its background colour over the frame, a plain title bar (unless
-// transparent or full-size content) with its title, the root view tree, the visible standard
-// buttons as red, yellow and green 12-point circles (plain grey while the window is not key), then
+// transparent or full-size content), the root view tree, the title of a titled window, the visible
+// standard buttons as red, yellow and green 12-point circles (plain grey while the window is not key), then
 // its child windows in order, each at its place relative to the window.
 //
 // The standard controls draw themselves plainly in draw(_:) (a subclass that draws replaces it):
