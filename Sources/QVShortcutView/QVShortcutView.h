@@ -27,7 +27,8 @@ class QVShortcutView : public platform::NSView {
   using ChangedHandler = std::function<void(QVShortcutView& view, const QVShortcut::Ref& shortcut)>;
   QV_ACTION_CLASS(QVShortcutView, NSView)
 
-  // The view with its three buttons. The manager is the shared one unless a test gives its own.
+  // The view with its three buttons. The manager is the shared one unless a test gives its own,
+  // which must outlive the view.
   static Ref make(platform::CGRect frame, QVShortcutManager* manager = nullptr);
   QVShortcutView(platform::CGRect frame, QVShortcutManager& manager);
   ~QVShortcutView() override;

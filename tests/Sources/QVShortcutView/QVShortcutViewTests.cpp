@@ -30,7 +30,12 @@ class QVShortcutViewTest : public ShortcutFixture {
     view_->setChangedHandler([this](QVShortcutView&, const QVShortcut::Ref& shortcut) { changes_.push_back(shortcut); });
     view_->layoutSubtreeIfNeeded();
   }
-  ~QVShortcutViewTest() override { platform::EventMonitor::removeMonitor(passedWatch_); }
+  // The view goes before its manager; the window outlives both, held by the application.
+  ~QVShortcutViewTest() override {
+    platform::EventMonitor::removeMonitor(passedWatch_);
+    view_->removeFromSuperview();
+    view_.reset();
+  }
 
   // What the recorder lets through reaches this monitor, installed after the recorder's.
   void watchPassedKeys() {
