@@ -29,7 +29,18 @@ void NSButton::takeForm(Form form, const ObjectRef& target, SEL action) {
 
 void NSButton::setTitle(std::string title) {
   title_ = std::move(title);
+  attributedTitle_.reset();
   setNeedsDisplay(true);
+}
+
+void NSButton::setAttributedTitle(NSAttributedString title) {
+  title_ = title.string;
+  attributedTitle_ = std::move(title);
+  setNeedsDisplay(true);
+}
+
+NSFont::Ref NSButton::titleFont() const {
+  return attributedTitle_ && attributedTitle_->font ? attributedTitle_->font : font();
 }
 
 void NSButton::setImage(NSImage::Ref image) {
@@ -65,7 +76,7 @@ void NSButton::setContentTintColor(NSColor::Ref color) {
 CGSize NSButton::intrinsicContentSize() const {
   CGSize text = title_.empty() || imagePosition_ == NSCellImagePosition::ImageOnly
                     ? CGSizeZero
-                    : boundingRect(title_, {1e6, 1e6}, 0, *font()).size;
+                    : boundingRect(title_, {1e6, 1e6}, 0, *titleFont()).size;
   CGSize picture = image_ && imagePosition_ != NSCellImagePosition::NoImage ? image_->size() : CGSizeZero;
   CGSize content;
   switch (imagePosition_) {

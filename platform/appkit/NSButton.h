@@ -6,8 +6,10 @@
 // wide (at least 32); a borderless one fits its title and image exactly.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/appkit/NSAttributedString.h"
 #include "platform/appkit/NSControl.h"
 #include "platform/appkit/NSImage.h"
 
@@ -82,6 +84,10 @@ class NSButton : public NSControl {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
+  // The title with its own colour and font. Setting it sets the title's text; setting the title
+  // drops it.
+  const std::optional<NSAttributedString>& attributedTitle() const { return attributedTitle_; }
+  void setAttributedTitle(NSAttributedString title);
   const NSImage::Ref& image() const { return image_; }
   void setImage(NSImage::Ref image);
   const NSImage::Ref& alternateImage() const { return alternateImage_; }
@@ -138,8 +144,11 @@ class NSButton : public NSControl {
   void takeForm(Form form, const ObjectRef& target, SEL action);
   bool locationIsInside(const NSEvent& event) const;
   bool togglesState() const;
+  // The attributed title's font, else the control's.
+  NSFont::Ref titleFont() const;
 
   std::string title_;
+  std::optional<NSAttributedString> attributedTitle_;
   NSImage::Ref image_;
   NSImage::Ref alternateImage_;
   NSCellImagePosition imagePosition_ = NSCellImagePosition::NoImage;

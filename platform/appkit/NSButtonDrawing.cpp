@@ -86,7 +86,7 @@ void NSButton::draw(CGRect /*dirtyRect*/) {
     stroke(sd::controlEdgeColor(), *shape);
     area = CGRectMake(markRect.origin.x + markSize + gap, box.origin.y, box.size.width - markSize - gap - 2, box.size.height);
   }
-  CGSize titleSize = imagePosition_ == NSCellImagePosition::ImageOnly ? CGSizeZero : sd::textSize(title_, *font());
+  CGSize titleSize = imagePosition_ == NSCellImagePosition::ImageOnly ? CGSizeZero : sd::textSize(title_, *titleFont());
   CGSize imageSize = CGSizeZero;
   if (image_ && imagePosition_ != NSCellImagePosition::NoImage) {
     CGRect room = area;
@@ -100,8 +100,10 @@ void NSButton::draw(CGRect /*dirtyRect*/) {
   }
   Placement placement = place(imageSize, titleSize, area, imagePosition_, isFlipped());
   if (imageSize.width > 0) sd::drawImage(*image_, placement.image, NSImageScaling::AxesIndependently, fraction);
-  CGColor titleColor = filled ? CGColorWhite : contentTintColor_ ? contentTintColor_->cgColor() : sd::labelColor();
-  sd::drawText(title_, *font(), CGColorCreateCopyWithAlpha(titleColor, titleColor.alpha * fraction), placement.title);
+  NSColor::Ref ownColor = attributedTitle_ && attributedTitle_->foregroundColor ? attributedTitle_->foregroundColor
+                                                                                 : contentTintColor_;
+  CGColor titleColor = filled ? CGColorWhite : ownColor ? ownColor->cgColor() : sd::labelColor();
+  sd::drawText(title_, *titleFont(), CGColorCreateCopyWithAlpha(titleColor, titleColor.alpha * fraction), placement.title);
 }
 
 }  // namespace platform

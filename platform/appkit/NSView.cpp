@@ -180,6 +180,7 @@ void NSView::setNeedsDisplay(bool needs) {
 void NSView::display() {
   ++displayCount_;
   needsDisplay_ = false;
+  if (wantsUpdateLayer()) updateLayer();
 }
 
 void NSView::displayIfNeeded() {

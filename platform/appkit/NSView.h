@@ -105,6 +105,9 @@ class NSView : public NSResponder {
   std::size_t layoutCount() const { return layoutCount_; }
   // The view's own drawing, in its coordinates, into the current graphics context.
   virtual void draw(CGRect /*dirtyRect*/) {}
+  // A view that refreshes its layer's content itself answers true: display then runs updateLayer.
+  virtual bool wantsUpdateLayer() const { return false; }
+  virtual void updateLayer() {}
 
   // Layers: a view that wants one gets a layer (dropped when it no longer wants it); the snapshot
   // renders a layer-backed view's layer with the view's bounds.

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 
 #include "Sources/QVShortcutView/QVShortcutManager.h"
 #include "platform/appkit/NSBeep.h"
@@ -22,6 +20,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/PrivacyGrants.h"
 #include "tests/support/ScopedMainBundle.h"
+#include "tests/support/ShortcutStandInBundle.h"
 #include "tests/support/SystemVersion.h"
 #include "tests/support/TemporaryRoot.h"
 
@@ -31,11 +30,8 @@ inline constexpr std::uint64_t shift = 0x20000, control = 0x40000, option = 0x80
                                function = 0x800000;
 inline constexpr std::uint16_t keyK = 40, keyQ = 12, keySpace = 49, keyF5 = 96;
 
-inline std::string shippedStrings() {
-  std::ifstream file(std::string(QV_SOURCE_DIR) + "/Sources/QVShortcutView/Resources/en.lproj/Localizable.strings");
-  std::stringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
+inline std::string stringsFile() {
+  return std::string(QV_SOURCE_DIR) + "/Sources/QVShortcutView/Resources/en.lproj/Localizable.strings";
 }
 
 class ShortcutFixture : public ::testing::Test {
@@ -43,9 +39,8 @@ class ShortcutFixture : public ::testing::Test {
   static constexpr const char* appPath = "/Applications/Shortcuts.app";
 
   ShortcutFixture() {
-    root_.writeFile(std::string(appPath) +
-                        "/Contents/Resources/QVCategoryKit_QVShortcutView.bundle/en.lproj/Localizable.strings",
-                    shippedStrings());
+    EXPECT_TRUE(testsupport::writeShortcutStandInBundle(root_.hostPath() + appPath + "/Contents/Resources",
+                                                        stringsFile()));
     bundle_.emplace(root_, platform::Value::Dict{{"CFBundleIdentifier", "com.example.shortcuts"}}, appPath);
     useSystem("26.1");
   }
