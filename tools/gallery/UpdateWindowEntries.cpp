@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Sources/QVUpdateManager/QVUpdateWindowController.h"
+#include "platform/foundation/Root.h"
 #include "tools/gallery/Gallery.h"
 
 namespace gallery {
@@ -10,18 +11,16 @@ namespace gallery {
 namespace {
 
 // The module's texts ship with the host application; beside the gallery a bundle of its own stands
-// in, with the English texts, written once per process.
+// in, with the English texts, written where the program's folder lies under the root in use (an
+// earlier entry may have left a simulated root of its own).
 void provideTextsBesideProgram() {
-  static const bool written = [] {
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return false;
-    auto folder = program.parent_path() / "QVCategoryKit_QVUpdateManager.bundle" / "en.lproj";
-    std::filesystem::create_directories(folder, error);
-    std::ofstream(folder / "Localizable.strings") << "\"New version found\" = \"New version found\";\n";
-    return !error;
-  }();
-  (void)written;
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  auto folder = std::filesystem::path(platform::Root::map(program.parent_path().string())) /
+                "QVCategoryKit_QVUpdateManager.bundle" / "en.lproj";
+  std::filesystem::create_directories(folder, error);
+  std::ofstream(folder / "Localizable.strings") << "\"New version found\" = \"New version found\";\n";
 }
 
 const char* shortNotes = "Faster charging to the limit.\nFixes a crash when the adapter is unplugged.";
