@@ -22,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr size_t readChunk = 4096;
+// How often a run with a deadline asks it, in real milliseconds.
+constexpr int deadlineCheckMilliseconds = 10;
 
 class FileDescriptor {
  public:
@@ -119,9 +121,23 @@ struct Stream {
   std::string& bytes;
 };
 
+// Asked while the streams are read; `passed` once the child has been killed.
+struct Deadline {
+  const std::function<bool()>& hasPassed;
+  pid_t sessionLeader = -1;
+  bool passed = false;
+
+  bool watched() const { return hasPassed && !passed; }
+  void check() {
+    if (!watched() || !hasPassed()) return;
+    kill(-sessionLeader, SIGKILL);
+    passed = true;
+  }
+};
+
 // Reads the streams as they come, so that none can fill its pipe and stall the child while
 // another is waited on; returns when all have reached end of file.
-void drain(std::vector<Stream> streams) {
+void drain(std::vector<Stream> streams, Deadline& deadline) {
   char buffer[readChunk];
   for (;;) {
     std::vector<pollfd> watched;
@@ -132,7 +148,9 @@ void drain(std::vector<Stream> streams) {
       owners.push_back(&stream);
     }
     if (watched.empty()) return;
-    if (poll(watched.data(), watched.size(), -1) < 0) {
+    deadline.check();
+    const int waitMilliseconds = deadline.watched() ? deadlineCheckMilliseconds : -1;
+    if (poll(watched.data(), watched.size(), waitMilliseconds) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -176,6 +194,7 @@ bool Process::run() {
     SpawnSettings settings;
     settings.duplicate(output.writeEnd.get(), STDOUT_FILENO);
     settings.duplicate(shared ? output.writeEnd.get() : error.writeEnd.get(), STDERR_FILENO);
+    if (deadlinePassed_) settings.startNewSession();
     spawnError = posix_spawn(&child, program.c_str(), settings.actions(), settings.attributes(),
                              argv.data(), envp.data());
   }
@@ -190,7 +209,9 @@ bool Process::run() {
 
   std::vector<Stream> streams{{output.readEnd, standardOutput_}};
   if (!shared) streams.push_back({error.readEnd, standardError_});
-  drain(std::move(streams));
+  Deadline deadline{deadlinePassed_, child};
+  drain(std::move(streams), deadline);
+  timedOut_ = deadline.passed;
 
   int status = 0;
   // A status that cannot be collected (SIGCHLD ignored by the program) counts as a failed run.

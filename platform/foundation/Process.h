@@ -8,6 +8,7 @@
 // (QV_PLATFORM_ROOT) so that it sees the same files, and finds the Mac's "/bin" and "/usr/bin"
 // first on its PATH, so that a command line runs the Mac's programs where the root has them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ class Process {
   // could not be started; launchError() says why. A Process runs once.
   bool run();
 
+  // A bound on the run, asked every few milliseconds while the child runs (the caller measures it
+  // on its own clock): once it answers true the child is killed, with whatever it started in its
+  // session; run() then reports it ended by SIGKILL and timedOut() is true. Set before run().
+  void setDeadline(std::function<bool()> hasPassed) { deadlinePassed_ = std::move(hasPassed); }
+  bool timedOut() const { return timedOut_; }
+
   const std::string& executablePath() const { return executablePath_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
 
@@ -46,6 +53,8 @@ class Process {
   std::string executablePath_;
   std::vector<std::string> arguments_;
   OutputPipes outputPipes_;
+  std::function<bool()> deadlinePassed_;
+  bool timedOut_ = false;
   bool launched_ = false;
   std::string launchError_;
   int terminationStatus_ = 0;

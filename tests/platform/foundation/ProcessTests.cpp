@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -63,6 +64,27 @@ TEST(Process, WaitsForWhateverTheChildLeftHoldingItsOutput) {
   Process process("/bin/bash", {"-c", "(sleep 0.2; echo late) & echo early"});
   ASSERT_TRUE(process.run());
   EXPECT_EQ(process.standardOutput(), "early\nlate\n");
+}
+
+TEST(Process, APassedDeadlineKillsTheChildAndWhatItStarted) {
+  testsupport::TemporaryRoot root;
+  const std::string marker = root.host("/running");
+  Process process("/bin/bash", {"-c", "echo started; (sleep 60; echo late) & : > '" + marker + "'; sleep 60"});
+  process.setDeadline([&marker] { return access(marker.c_str(), F_OK) == 0; });
+  ASSERT_TRUE(process.run());
+  EXPECT_TRUE(process.timedOut());
+  EXPECT_EQ(process.terminationReason(), Reason::UncaughtSignal);
+  EXPECT_EQ(process.terminationStatus(), 9);
+  EXPECT_EQ(process.standardOutput(), "started\n");
+}
+
+TEST(Process, ADeadlineThatNeverPassesChangesNothing) {
+  Process process("/bin/bash", {"-c", "echo done; exit 4"});
+  process.setDeadline([] { return false; });
+  ASSERT_TRUE(process.run());
+  EXPECT_FALSE(process.timedOut());
+  EXPECT_EQ(process.terminationStatus(), 4);
+  EXPECT_EQ(process.standardOutput(), "done\n");
 }
 
 TEST(Process, AMissingProgramIsALaunchFailure) {
