@@ -18,6 +18,7 @@
 #include "platform/dispatch/ScopedManualDispatch.h"
 #include "tests/support/FakeCommand.h"
 #include "tests/support/Preferences.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryRoot.h"
 
 namespace QVSystemBeep {
@@ -146,6 +147,23 @@ TEST_F(QVSystemBeepTest, SettingTheVolumeEndsTheMuteButNotTheLastKnownLevel) {
   fakeDefaults("echo 0.4");
   printedWithin(0.5);
   EXPECT_EQ(beep->beepVolumeValue(), 0.4f);
+}
+
+// Through the audio stand-in, the distributed centre, bash and the simulated Mac's own defaults.
+TEST_F(QVSystemBeepTest, FollowsTheVolumeThatTheSystemStored) {
+  std::filesystem::create_directories(root_.host("/usr/bin"));
+  std::filesystem::copy_file(testsupport::RunningProgram::built("tools/defaults/defaults"),
+                             root_.host("/usr/bin/defaults"));
+  auto beep = QVSystemBeep::make();
+  beep->setSystemBeepVolume(0.25f);
+  EXPECT_EQ(printedWithin(0.5), "✅ refreshSystemBeepVolume 执行成功: 0.25\n");
+  EXPECT_EQ(beep->beepVolumeValue(), 0.25f);
+  beep->closeSystemBeep();
+  EXPECT_EQ(printedWithin(0.5), "✅ refreshSystemBeepVolume 执行成功: 0.0010000000474974513\n");
+  beep->openSystemBeep();
+  printedWithin(0.5);
+  EXPECT_EQ(beep->beepVolumeValue(), 0.25f);
+  EXPECT_EQ(services_.writes(), (std::vector<float>{0.25f, 0.001f, 0.25f}));
 }
 
 TEST_F(QVSystemBeepTest, AnUnreadableVolumeIsNeverWrittenBack) {
