@@ -59,7 +59,7 @@ QVSystemBeep& QVSystemBeep::shared() {
 }
 
 std::shared_ptr<QVSystemBeep> QVSystemBeep::make() {
-  auto instance = std::make_shared<QVSystemBeep>();
+  std::shared_ptr<QVSystemBeep> instance(new QVSystemBeep());
   instance->observeSystemNotifications();
   return instance;
 }

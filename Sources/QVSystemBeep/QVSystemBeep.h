@@ -38,9 +38,8 @@ class QVSystemBeep final : public platform::Object {
   void systemBeepNotification(const platform::Notification& notification);
   void alertVolumeChanged(const platform::Notification& notification);
 
-  QVSystemBeep();
-
  private:
+  QVSystemBeep();
   void observeSystemNotifications();
   void refreshSystemBeepVolume();
   void rereadVolume();
