@@ -208,8 +208,8 @@ TEST_F(QVTipButtonTest, EveryHideDetachesAndClosesTheTipWindow) {
        }},
       {"teardown",
        [](QVTipButtonTest& t) {
-         t.button->removeFromSuperview();
-         t.button.reset();
+         t.button.reset();  // the old content view goes, and the button with it
+         t.window->setContentView(std::make_shared<platform::NSView>());
        }},
   };
   for (const auto& [name, hide] : paths) {
