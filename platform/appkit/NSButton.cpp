@@ -68,6 +68,11 @@ void NSButton::setState(NSControlStateValue state) {
   setNeedsDisplay(true);
 }
 
+std::optional<std::string> NSButton::accessibilityLabel() const {
+  if (title_.empty()) return std::nullopt;
+  return title_;
+}
+
 void NSButton::setContentTintColor(NSColor::Ref color) {
   contentTintColor_ = std::move(color);
   setNeedsDisplay(true);

@@ -103,7 +103,7 @@ class NSButton : public NSControl {
   NSButtonType buttonType() const { return buttonType_; }
   void setButtonType(NSButtonType type) { buttonType_ = type; }
   NSControlStateValue state() const { return state_; }
-  void setState(NSControlStateValue state);
+  virtual void setState(NSControlStateValue state);
   // The tint of the title and a template image; none: the standard colours.
   const NSColor::Ref& contentTintColor() const { return contentTintColor_; }
   void setContentTintColor(NSColor::Ref color);
@@ -113,6 +113,8 @@ class NSButton : public NSControl {
   void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
   // While the mouse is down inside.
   bool isHighlighted() const { return highlighted_; }
+  // What assistive applications read: the title; nothing when it is empty.
+  virtual std::optional<std::string> accessibilityLabel() const;
 
   std::string stringValue() const override { return title_; }
   void setStringValue(std::string value) override { setTitle(std::move(value)); }

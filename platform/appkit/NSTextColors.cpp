@@ -18,6 +18,11 @@ NSColor::Ref NSLabelColor() {
   return color;
 }
 
+NSColor::Ref NSSecondaryLabelColor() {
+  static const NSColor::Ref color = greyText("secondaryLabelColor", 0.5, 0.55);
+  return color;
+}
+
 NSColor::Ref NSPlaceholderTextColor() {
   static const NSColor::Ref color = greyText("placeholderTextColor", 0.25, 0.25);
   return color;

@@ -57,7 +57,7 @@ class NSView : public NSResponder {
   const std::vector<Ref>& subviews() const { return subviews_; }
   void addSubview(const Ref& view);
   void addSubview(const Ref& view, NSWindowOrderingMode place, const Ref& relativeTo);
-  void removeFromSuperview();
+  virtual void removeFromSuperview();
   bool isDescendantOf(const NSView& view) const;
   std::shared_ptr<NSWindow> window() const { return window_.lock(); }
   virtual void viewWillMoveToWindow(NSWindow* /*window*/) {}
@@ -81,7 +81,7 @@ class NSView : public NSResponder {
   virtual Ref hitTest(CGPoint point);
 
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  virtual void setHidden(bool hidden) { hidden_ = hidden; }
   bool isHiddenOrHasHiddenAncestor() const;
   CGFloat alphaValue() const { return alphaValue_; }
   void setAlphaValue(CGFloat alpha) { alphaValue_ = alpha; }
