@@ -206,4 +206,8 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name, cons
   return std::nullopt;
 }
 
+URL Bundle::appStoreReceiptURL() const {
+  return URL::fileURLWithPath(joined(bundle_.mac, "Contents/_MASReceipt/receipt"), false);
+}
+
 }  // namespace platform

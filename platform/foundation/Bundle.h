@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -55,6 +56,10 @@ class Bundle : public Object {
   // resources first, then in the preferred localization's folder. None for a name that is
   // empty or holds a "/".
   std::optional<std::string> pathForResource(const std::string& name, const std::string& extension = "") const;
+
+  // Where the application store puts the receipt of what it installed, "Contents/_MASReceipt/receipt"
+  // inside the bundle; whether a file is there tells a store install from any other.
+  URL appStoreReceiptURL() const;
 
  private:
   struct Location {
