@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/coregraphics/CGBitmapContext.h"
 #include "platform/coregraphics/CGPath.h"
+#include "tests/support/StrokedMark.h"
 
 namespace testsupport {
 
@@ -12,7 +12,6 @@ namespace {
 constexpr int side = 80;
 
 bool writeMark(const std::string& path, bool check, const platform::CGColor& colour) {
-  auto context = platform::CGBitmapContext::create(side, side);
   platform::CGMutablePath mark;
   if (check) {
     mark.moveToPoint({18, 42});
@@ -24,13 +23,7 @@ bool writeMark(const std::string& path, bool check, const platform::CGColor& col
     mark.moveToPoint({22, 58});
     mark.addLineToPoint({58, 22});
   }
-  context->setStrokeColor(colour);
-  context->setLineWidth(8);
-  context->setLineCap(platform::CGLineCap::round);
-  context->setLineJoin(platform::CGLineJoin::round);
-  context->strokePath(mark);
-  auto image = context->makeImage();
-  return image && image->writePNG(path);
+  return writeStrokedMark(path, side, side, mark, 8, colour);
 }
 
 }  // namespace

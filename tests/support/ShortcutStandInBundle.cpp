@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/coregraphics/CGBitmapContext.h"
 #include "platform/coregraphics/CGPath.h"
+#include "tests/support/StrokedMark.h"
 
 namespace testsupport {
 
@@ -12,7 +12,6 @@ namespace {
 constexpr int width = 24, height = 30;
 
 bool writeIcon(const std::string& path, bool recover, const platform::CGColor& colour) {
-  auto context = platform::CGBitmapContext::create(width, height);
   platform::CGMutablePath mark;
   mark.addEllipseInRect(platform::CGRectMake(2, 5, 20, 20));
   if (recover) {
@@ -25,13 +24,7 @@ bool writeIcon(const std::string& path, bool recover, const platform::CGColor& c
     mark.moveToPoint({8, 19});
     mark.addLineToPoint({16, 11});
   }
-  context->setStrokeColor(colour);
-  context->setLineWidth(2.5);
-  context->setLineCap(platform::CGLineCap::round);
-  context->setLineJoin(platform::CGLineJoin::round);
-  context->strokePath(mark);
-  auto image = context->makeImage();
-  return image && image->writePNG(path);
+  return writeStrokedMark(path, width, height, mark, 2.5, colour);
 }
 
 }  // namespace
