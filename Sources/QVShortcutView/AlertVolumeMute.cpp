@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
 #include "platform/audiotoolbox/AudioServices.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -26,14 +25,10 @@ void setAlertVolume(float volume) {
 }  // namespace
 
 float getAlertVolume() {
-  float volume = 0;
-  std::uint32_t size = sizeof volume;
-  const auto status = platform::AudioServicesGetProperty(platform::kAudioServicesPropertySystemAlertVolume, 0,
-                                                         nullptr, &size, &volume);
-  if (status == 0) return volume;
-  std::printf("Error getting alert volume: %d\n", static_cast<int>(status));
-  std::fflush(stdout);
-  return std::numeric_limits<float>::quiet_NaN();
+  return platform::AlertVolume::read([](platform::OSStatus status) {
+    std::printf("Error getting alert volume: %d\n", static_cast<int>(status));
+    std::fflush(stdout);
+  });
 }
 
 void muteForServedPress() {

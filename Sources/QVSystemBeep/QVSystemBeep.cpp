@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -95,13 +93,8 @@ void QVSystemBeep::openSystemBeep() {
 }
 
 float QVSystemBeep::getSystemBeepVolume() const {
-  float volume = 0;
-  std::uint32_t size = sizeof volume;
-  const auto status = platform::AudioServicesGetProperty(platform::kAudioServicesPropertySystemAlertVolume, 0,
-                                                         nullptr, &size, &volume);
-  if (status == 0) return volume;
-  printLine("Error getting alert volume: " + std::to_string(status));
-  return std::numeric_limits<float>::quiet_NaN();
+  return platform::AlertVolume::read(
+      [](platform::OSStatus status) { printLine("Error getting alert volume: " + std::to_string(status)); });
 }
 
 void QVSystemBeep::setSystemBeepVolume(float volume) {

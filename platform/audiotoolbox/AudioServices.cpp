@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "platform/corefoundation/DistributedNotificationCenter.h"
@@ -39,6 +40,16 @@ float AlertVolume::current() {
   if (!stored || !stored->isNumber() || stored->kind() == Value::Kind::Boolean) return 1.0f;
   const double volume = stored->doubleValue();
   return std::isfinite(volume) ? static_cast<float>(std::clamp(volume, 0.0, 1.0)) : 1.0f;
+}
+
+float AlertVolume::read(const std::function<void(OSStatus status)>& reportFailure) {
+  float volume = 0;
+  std::uint32_t size = sizeof volume;
+  const OSStatus status =
+      AudioServicesGetProperty(kAudioServicesPropertySystemAlertVolume, 0, nullptr, &size, &volume);
+  if (status == kAudioServicesNoError) return volume;
+  reportFailure(status);
+  return std::numeric_limits<float>::quiet_NaN();
 }
 
 OSStatus AudioServicesGetProperty(AudioServicesPropertyID propertyID, std::uint32_t specifierSize, const void*,

@@ -5,6 +5,7 @@
 // is posted on the distributed centre.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,10 @@ namespace AlertVolume {
 
 // The volume as stored now; for the recorded beep (NSBeep) and tests.
 float current();
+
+// The volume as the system's code reads it, through AudioServicesGetProperty: what the property
+// holds, or a quiet NaN after `reportFailure` has had the status of the failed read.
+float read(const std::function<void(OSStatus status)>& reportFailure);
 
 // Tests: while one lives, reads of the property fail with `status`; the values written meanwhile are
 // logged in order.

@@ -81,6 +81,17 @@ TEST_F(AudioServicesTest, TestsChooseTheReadStatus) {
   EXPECT_EQ(volume, 1.0f);
 }
 
+TEST_F(AudioServicesTest, TheReaderGivesTheVolumeOrReportsTheFailedRead) {
+  std::vector<OSStatus> reported;
+  auto report = [&](OSStatus status) { reported.push_back(status); };
+  ASSERT_EQ(write(0.25f), kAudioServicesNoError);
+  EXPECT_EQ(AlertVolume::read(report), 0.25f);
+  EXPECT_TRUE(reported.empty());
+  services_.setReadStatus(-42);
+  EXPECT_TRUE(std::isnan(AlertVolume::read(report)));
+  EXPECT_EQ(reported, std::vector<OSStatus>{-42});
+}
+
 TEST_F(AudioServicesTest, ABeepIsRecordedAtItsVolumeAndAnnounced) {
   ScopedBeepRecorder beeps;
   write(0.5f);
