@@ -5,22 +5,24 @@
 namespace QVShortcutView {
 namespace {
 
-// The module's marker: code of this module, beside which its bundle may lie.
-void moduleMarker() {}
+constexpr const char* moduleName = "QVShortcutView";
 
-std::shared_ptr<platform::Bundle> moduleBundle() {
-  return platform::ModuleBundle::require("QVShortcutView", reinterpret_cast<const void*>(&moduleMarker));
+// Marks this module's code for the bundle lookup.
+class BundleFinder {
+ public:
+  static void marker() {}
+};
+
+const platform::Bundle& moduleBundle() {
+  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
 }
 
 }  // namespace
 
-std::string localized(const std::string& key) {
-  // Looked up on each use: the texts are only read for alerts, toasts and titles.
-  return platform::ModuleBundle::localizedString(*moduleBundle(), key);
-}
+std::string localized(const std::string& key) { return platform::ModuleBundle::localizedString(moduleBundle(), key); }
 
 platform::NSImage::Ref moduleImage(const std::string& fileName) {
-  return platform::moduleImage(*moduleBundle(), fileName);
+  return platform::moduleImage(moduleBundle(), fileName);
 }
 
 }  // namespace QVShortcutView

@@ -1,7 +1,8 @@
 #pragma once
 // The module's texts and images, looked up in its resource bundle ("QVCategoryKit_QVShortcutView");
-// a key without a translation is itself, a missing or unreadable image file an empty image. Without
-// the bundle the program stops, as every module with resources does.
+// a key without a translation is itself, a missing or unreadable image file an empty image. The
+// bundle is found once per program; without it the program stops, as every module with resources
+// does.
 
 #include <string>
 

@@ -28,16 +28,17 @@ QVShortcutView::QVShortcutManager& manager() {
 }
 
 Subject recorder(Look look, bool dark, const std::string& system) {
-  // The system version decides the layout; the root that says it lives until the next state. The
-  // icons and texts are the host application's: the stand-in bundle lies beside the gallery, as
-  // the root shows it.
-  static std::unique_ptr<testsupport::TemporaryRoot> root;
-  root.reset();
-  root = std::make_unique<testsupport::TemporaryRoot>();
+  // The system version decides the layout, written into one root for every state. The icons and
+  // texts are the host application's: the stand-in bundle lies beside the gallery, as the root
+  // shows it, and the module finds it there once for the program.
+  static const auto root = [] {
+    auto made = std::make_unique<testsupport::TemporaryRoot>();
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    testsupport::writeShortcutStandInBundle(made->hostPath() + program.parent_path().string(), QV_SHORTCUT_STRINGS);
+    return made;
+  }();
   testsupport::useSystemVersion(*root, system);
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  testsupport::writeShortcutStandInBundle(root->hostPath() + program.parent_path().string(), QV_SHORTCUT_STRINGS);
   const platform::NSAppearance appearance(dark ? platform::NSAppearanceNameDarkAqua : platform::NSAppearanceNameAqua);
   platform::NSApplication::shared().setAppearance(appearance);
 

@@ -30,13 +30,16 @@ inline constexpr std::uint64_t shift = 0x20000, control = 0x40000, option = 0x80
                                function = 0x800000;
 inline constexpr std::uint16_t keyK = 40, keyQ = 12, keySpace = 49, keyF5 = 96;
 
+// The test application, which holds the module's stand-in bundle.
+inline constexpr const char* shortcutsAppPath = "/Applications/Shortcuts.app";
+
 inline std::string stringsFile() {
   return std::string(QV_SOURCE_DIR) + "/Sources/QVShortcutView/Resources/en.lproj/Localizable.strings";
 }
 
 class ShortcutFixture : public ::testing::Test {
  protected:
-  static constexpr const char* appPath = "/Applications/Shortcuts.app";
+  static constexpr const char* appPath = shortcutsAppPath;
 
   ShortcutFixture() {
     EXPECT_TRUE(testsupport::writeShortcutStandInBundle(root_.hostPath() + appPath + "/Contents/Resources",
