@@ -29,7 +29,7 @@ NSModalPresentation NSSavePanel::presentation() const {
 
 NSModalResponse NSSavePanel::runModal() {
   auto answer = NSModalScript::runModal(presentation(), NSModalResponseCancel);
-  chosen_ = answer.paths;
+  chosen_ = enabledPaths(answer.paths);
   return answer.response;
 }
 
@@ -45,9 +45,21 @@ void NSSavePanel::begin(const std::shared_ptr<NSWindow>& window, Handler handler
   shown.sheetWindow = window.get();
   auto self = std::static_pointer_cast<NSSavePanel>(shared_from_this());
   NSModalScript::begin(std::move(shown), [self, handler = std::move(handler)](const NSModalAnswer& answer) {
-    self->chosen_ = answer.paths;
+    self->chosen_ = self->enabledPaths(answer.paths);
     if (handler) handler(answer.response);
   });
+}
+
+bool NSSavePanel::isEnabled(const platform::URL& url) {
+  auto answering = delegate();
+  return !answering || answering->shouldEnable(*this, url);
+}
+
+std::vector<std::string> NSSavePanel::enabledPaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> enabled;
+  for (const auto& path : paths)
+    if (isEnabled(platform::URL::fileURLWithPath(path))) enabled.push_back(path);
+  return enabled;
 }
 
 std::optional<platform::URL> NSSavePanel::URL() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/appkit/NSModalPresentation.h"
+#include "platform/appkit/NSOpenSavePanelDelegate.h"
 #include "platform/appkit/NSView.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URL.h"
@@ -47,6 +48,13 @@ class NSSavePanel : public Object {
   // The chosen location; none before an answer without a directory.
   virtual std::optional<platform::URL> URL() const;
 
+  // The delegate, held weakly as the platform holds it. The panel asks it about every item the
+  // user chooses: an answer keeps only the enabled ones, as a disabled item cannot be chosen.
+  std::shared_ptr<NSOpenSavePanelDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<NSOpenSavePanelDelegate>& delegate) { delegate_ = delegate; }
+  // The delegate's answer for the item; true without a delegate.
+  bool isEnabled(const platform::URL& url);
+
  protected:
   explicit NSSavePanel(NSModalPresentationKind kind) : kind_(kind) {}
   virtual NSPanelSettings settings() const;
@@ -58,9 +66,12 @@ class NSSavePanel : public Object {
  private:
   void begin(const std::shared_ptr<NSWindow>& window, Handler handler);
   NSModalPresentation presentation() const;
+  // The answer's paths without the items the delegate disables.
+  std::vector<std::string> enabledPaths(const std::vector<std::string>& paths);
 
   NSModalPresentationKind kind_;
   std::vector<std::string> chosen_;
+  std::weak_ptr<NSOpenSavePanelDelegate> delegate_;
 };
 
 class NSOpenPanel : public NSSavePanel {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -41,6 +42,13 @@ class FileManager {
   // the umask) and "NSFileModificationDate" (a date); others are ignored.
   bool createFile(const std::string& path, const std::optional<Bytes>& contents,
                   const std::optional<Value::Dict>& attributes) const;
+
+  // The application's scripts folder, "~/Library/Application Scripts/<bundle identifier>" of the
+  // main bundle, created when missing (FileManagerScripts.cpp). None, with the reason, when the
+  // application has no identifier or the folder cannot be made.
+  std::optional<URL> applicationScriptsDirectory(std::string* error = nullptr) const;
+  // Copies the item (a folder with everything in it; links as links) to a path where nothing is.
+  bool copyItem(const std::string& fromPath, const std::string& toPath, std::string* error = nullptr) const;
 
  private:
   FileManager() = default;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,23 @@ void drain(std::vector<Stream> streams, Deadline& deadline) {
   }
 }
 
+// An unnamed file in memory holding `bytes`, read from its start.
+FileDescriptor inputFile(const Bytes& bytes, std::string& error) {
+  FileDescriptor file(memfd_create("standard-input", MFD_CLOEXEC));
+  size_t written = 0;
+  while (file.isOpen() && written < bytes.size()) {
+    ssize_t wrote = write(file.get(), bytes.data() + written, bytes.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    written += static_cast<size_t>(wrote);
+  }
+  if (!file.isOpen() || written < bytes.size() || lseek(file.get(), 0, SEEK_SET) != 0) {
+    error = std::strerror(errno);
+    return {};
+  }
+  return file;
+}
+
 }  // namespace
 
 Process::Process(std::string executablePath, std::vector<std::string> arguments, OutputPipes outputPipes)
@@ -180,6 +198,8 @@ bool Process::run() {
   const bool shared = outputPipes_ == OutputPipes::Shared;
   Pipe output, error;
   if (!makePipe(output, launchError_) || (!shared && !makePipe(error, launchError_))) return false;
+  FileDescriptor input;
+  if (standardInput_ && !(input = inputFile(*standardInput_, launchError_)).isOpen()) return false;
 
   std::string program = hostExecutable(executablePath_);
   std::vector<std::string> argumentTexts{executablePath_};
@@ -194,6 +214,7 @@ bool Process::run() {
     SpawnSettings settings;
     settings.duplicate(output.writeEnd.get(), STDOUT_FILENO);
     settings.duplicate(shared ? output.writeEnd.get() : error.writeEnd.get(), STDERR_FILENO);
+    if (input.isOpen()) settings.duplicate(input.get(), STDIN_FILENO);
     if (deadlinePassed_) settings.startNewSession();
     spawnError = posix_spawn(&child, program.c_str(), settings.actions(), settings.attributes(),
                              argv.data(), envp.data());

@@ -9,8 +9,11 @@
 // first on its PATH, so that a command line runs the Mac's programs where the root has them.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Value.h"
 
 namespace platform {
 
@@ -38,6 +41,11 @@ class Process {
   void setDeadline(std::function<bool()> hasPassed) { deadlinePassed_ = std::move(hasPassed); }
   bool timedOut() const { return timedOut_; }
 
+  // The child's standard input: these bytes, then end of file (an unnamed file in memory, so a
+  // child that reads nothing cannot stall the run). Without it the child shares the caller's.
+  // Set before run().
+  void setStandardInput(Bytes bytes) { standardInput_ = std::move(bytes); }
+
   const std::string& executablePath() const { return executablePath_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
 
@@ -55,6 +63,7 @@ class Process {
   OutputPipes outputPipes_;
   std::function<bool()> deadlinePassed_;
   bool timedOut_ = false;
+  std::optional<Bytes> standardInput_;
   bool launched_ = false;
   std::string launchError_;
   int terminationStatus_ = 0;

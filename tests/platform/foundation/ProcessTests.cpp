@@ -87,6 +87,17 @@ TEST(Process, ADeadlineThatNeverPassesChangesNothing) {
   EXPECT_EQ(process.standardOutput(), "done\n");
 }
 
+TEST(Process, StandardInputIsTheGivenBytesThenItsEnd) {
+  const std::string bytes("line\n\0binary", 12);
+  Process reader("/bin/cat", {});
+  reader.setStandardInput(platform::Bytes(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(reader.run()) << reader.launchError();
+  EXPECT_EQ(reader.standardOutput(), bytes);
+  Process ignoring("/bin/bash", {"-c", "exit 0"});
+  ignoring.setStandardInput(platform::Bytes(1 << 20, 'x'));
+  ASSERT_TRUE(ignoring.run()) << "a child that reads nothing does not stall the run";
+}
+
 TEST(Process, AMissingProgramIsALaunchFailure) {
   Process process("/nonexistent/tool", {"a"});
   EXPECT_FALSE(process.run());
