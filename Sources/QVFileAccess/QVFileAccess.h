@@ -11,12 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "Sources/QVFileAccess/QVFileAccessOpenPanelModel.h"
+#include "platform/appkit/NSModalResponse.h"
+#include "platform/appkit/NSView.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 #include "platform/objc/ActionClass.h"
-#include "Sources/QVFileAccess/QVFileAccessOpenPanelModel.h"
 
 namespace QVFileAccess {
 
