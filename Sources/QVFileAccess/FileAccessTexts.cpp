@@ -1,8 +1,6 @@
 #include "Sources/QVFileAccess/FileAccessTexts.h"
 
-#include <optional>
-
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/ApplicationName.h"
 #include "platform/foundation/ModuleBundle.h"
 #include "platform/foundation/ObjectFormat.h"
 
@@ -14,23 +12,6 @@ class BundleFinder {
  public:
   static void marker() {}
 };
-
-std::optional<std::string> textIn(const platform::Value::Dict& dictionary, const std::string& key) {
-  auto found = dictionary.find(key);
-  if (found == dictionary.end() || !found->second.string()) return std::nullopt;
-  return *found->second.string();
-}
-
-std::string computeAppName() {
-  auto main = platform::Bundle::main();
-  if (!main) return "";
-  const platform::Value::Dict localizedInfo = main->localizedInfoDictionary();
-  for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
-    if (auto name = textIn(localizedInfo, key)) return *name;
-    if (auto name = textIn(main->infoDictionary(), key)) return *name;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -44,7 +25,7 @@ std::string localizedWithAppName(const std::string& key) {
 }
 
 const std::string& appName() {
-  static const std::string name = computeAppName();
+  static const std::string name = platform::mainBundleDisplayName();
   return name;
 }
 
