@@ -6,17 +6,12 @@ namespace {
 
 platform::NSOpenPanel::Ref makePanel(const OpenOptions& options) {
   auto panel = platform::NSOpenPanel::openPanel();
-  if (options.title) panel->title = *options.title;
-  if (options.message) panel->message = *options.message;
-  if (options.prompt) panel->prompt = *options.prompt;
-  panel->directoryURL = options.directoryURL;
+  NSSavePanel::applyPanelOptions(*panel, options);
   panel->canChooseFiles = options.canChooseFiles;
   panel->canChooseDirectories = options.canChooseDirectories;
   panel->allowsMultipleSelection = options.allowsMultipleSelection;
   panel->canCreateDirectories = options.canCreateDirectories;
   panel->allowedFileTypes = options.allowedFileTypes;
-  panel->accessoryView = options.accessoryView;
-  panel->identifier = options.identifier;
   return panel;
 }
 
@@ -35,10 +30,7 @@ platform::NSOpenPanel::Ref open(const std::shared_ptr<platform::NSWindow>& windo
     else
       handler(response, std::nullopt);
   };
-  if (window)
-    panel->beginSheetModalForWindow(window, std::move(ended));
-  else
-    panel->beginWithCompletionHandler(std::move(ended));
+  NSSavePanel::present(*panel, window, std::move(ended));
   return panel;
 }
 

@@ -12,23 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "Sources/NSSavePanel/PanelOptions.h"
 #include "platform/appkit/NSSavePanel.h"
 #include "platform/appkit/NSWindow.h"
 
 namespace NSOpenPanel {
 
-struct OpenOptions {
-  std::optional<std::string> title;
-  std::optional<std::string> message;
-  std::optional<std::string> prompt;
-  std::optional<platform::URL> directoryURL;
+struct OpenOptions : NSSavePanel::PanelOptions {
   bool canChooseFiles = true;
   bool canChooseDirectories = false;
   bool allowsMultipleSelection = false;
   bool canCreateDirectories = false;
   std::optional<std::vector<std::string>> allowedFileTypes;
-  platform::NSView::Ref accessoryView;
-  std::optional<std::string> identifier;
 };
 
 using URLs = std::optional<std::vector<platform::URL>>;

@@ -6,18 +6,13 @@ namespace {
 
 platform::NSSavePanel::Ref makePanel(const SaveOptions& options) {
   auto panel = platform::NSSavePanel::savePanel();
-  if (options.title) panel->title = *options.title;
-  if (options.message) panel->message = *options.message;
-  if (options.prompt) panel->prompt = *options.prompt;
+  applyPanelOptions(*panel, options);
   if (options.nameFieldLabel) panel->nameFieldLabel = *options.nameFieldLabel;
   panel->nameFieldStringValue = options.nameFieldStringValue;
-  panel->directoryURL = options.directoryURL;
   panel->canCreateDirectories = options.canCreateDirectories;
   panel->canSelectHiddenExtension = options.canSelectHiddenExtension;
   panel->isExtensionHidden = options.isExtensionHidden;
   panel->showsHiddenFiles = options.showsHiddenFiles;
-  panel->accessoryView = options.accessoryView;
-  panel->identifier = options.identifier;
   return panel;
 }
 
@@ -31,10 +26,7 @@ platform::NSSavePanel::Ref save(const std::shared_ptr<platform::NSWindow>& windo
     auto answered = weak.lock();
     if (handler) handler(response, answered ? answered->URL() : std::nullopt);
   };
-  if (window)
-    panel->beginSheetModalForWindow(window, std::move(ended));
-  else
-    panel->beginWithCompletionHandler(std::move(ended));
+  present(*panel, window, std::move(ended));
   return panel;
 }
 

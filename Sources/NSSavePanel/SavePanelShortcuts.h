@@ -10,24 +10,19 @@
 #include <string>
 #include <utility>
 
+#include "Sources/NSSavePanel/PanelOptions.h"
 #include "platform/appkit/NSSavePanel.h"
 #include "platform/appkit/NSWindow.h"
 
 namespace NSSavePanel {
 
-struct SaveOptions {
-  std::optional<std::string> title;
-  std::optional<std::string> message;
-  std::optional<std::string> prompt;
+struct SaveOptions : PanelOptions {
   std::optional<std::string> nameFieldLabel;
-  std::optional<platform::URL> directoryURL;
   std::string nameFieldStringValue;
   bool canCreateDirectories = true;
   bool canSelectHiddenExtension = false;
   bool showsHiddenFiles = false;
   bool isExtensionHidden = false;
-  platform::NSView::Ref accessoryView;
-  std::optional<std::string> identifier;
 };
 
 using Handler = std::function<void(platform::NSModalResponse response, const std::optional<platform::URL>& url)>;

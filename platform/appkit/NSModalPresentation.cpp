@@ -1,7 +1,9 @@
 #include "platform/appkit/NSModalPresentation.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <set>
 
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -19,6 +21,8 @@ struct Script {
   std::deque<NSModalAnswer> answers;
   std::vector<NSModalPresentation> shown;
   std::deque<Pending> pending;
+  // Presentations whose scripted answer waits for the next turn of the main queue.
+  std::set<std::size_t> queued;
   std::size_t nextId = 0;
   NSModalScript::UnscriptedReporter strict;
 };
@@ -46,6 +50,13 @@ std::optional<NSModalAnswer> record(const NSModalPresentation& presentation) {
   return std::nullopt;
 }
 
+// Whether the queued answer of the presentation may still run; it is taken off the queue.
+bool takeQueued(std::size_t id) {
+  auto& current = script();
+  std::lock_guard lock(current.mutex);
+  return current.queued.erase(id) > 0;
+}
+
 }  // namespace
 
 NSModalAnswer NSModalScript::runModal(NSModalPresentation presentation, NSModalResponse unscripted) {
@@ -54,16 +65,33 @@ NSModalAnswer NSModalScript::runModal(NSModalPresentation presentation, NSModalR
   return record(presentation).value_or(NSModalAnswer{unscripted, std::nullopt, {}});
 }
 
-void NSModalScript::begin(NSModalPresentation presentation, Finish finish) {
-  if (auto answer = record(presentation)) {
-    DispatchQueue::main()->async([finish = std::move(finish), answer = *answer] {
-      if (finish) finish(answer);
-    });
-    return;
-  }
+std::size_t NSModalScript::begin(NSModalPresentation presentation, Finish finish) {
+  auto answer = record(presentation);
   auto& current = script();
   std::lock_guard lock(current.mutex);
-  current.pending.push_back({current.nextId++, std::move(finish)});
+  std::size_t id = current.nextId++;
+  if (answer) {
+    current.queued.insert(id);
+    DispatchQueue::main()->async([id, finish = std::move(finish), answer = *answer] {
+      if (takeQueued(id) && finish) finish(answer);
+    });
+  } else {
+    current.pending.push_back({id, std::move(finish)});
+  }
+  return id;
+}
+
+bool NSModalScript::withdraw(std::size_t presentation) {
+  Finish dropped;  // what it holds goes outside the lock
+  auto& current = script();
+  std::lock_guard lock(current.mutex);
+  if (current.queued.erase(presentation) > 0) return true;
+  auto found = std::find_if(current.pending.begin(), current.pending.end(),
+                            [presentation](const Pending& pending) { return pending.id == presentation; });
+  if (found == current.pending.end()) return false;
+  dropped = std::move(found->finish);
+  current.pending.erase(found);
+  return true;
 }
 
 bool NSModalScript::answerPending(const NSModalAnswer& answer) {

@@ -16,6 +16,7 @@
 
 namespace platform {
 
+class NSSavePanel;
 class NSView;
 class NSWindow;
 
@@ -48,6 +49,7 @@ struct NSPanelSettings {
   bool allowsMultipleSelection = false;
   std::optional<std::vector<std::string>> allowedFileTypes;
   std::optional<std::string> identifier;
+  bool accessoryViewDisclosed = false;
   bool operator==(const NSPanelSettings&) const = default;
 };
 
@@ -67,6 +69,8 @@ struct NSModalPresentation {
   std::optional<std::string> checkboxTitle = std::nullopt;
   std::shared_ptr<NSView> accessoryView = nullptr;
   std::optional<NSPanelSettings> panel = std::nullopt;
+  // The file panel itself, for what its settings do not tell (its delegate's answers).
+  std::shared_ptr<NSSavePanel> filePanel = nullptr;
   bool operator==(const NSModalPresentation&) const = default;
 };
 
@@ -78,7 +82,11 @@ class NSModalScript {
   // A modal run: the next scripted answer, else `unscripted` with nothing else.
   static NSModalAnswer runModal(NSModalPresentation presentation, NSModalResponse unscripted);
   // A sheet or free-standing presentation: `finish` runs on the main queue with its answer.
-  static void begin(NSModalPresentation presentation, Finish finish);
+  // The number identifies the presentation for withdraw().
+  static std::size_t begin(NSModalPresentation presentation, Finish finish);
+  // Takes a presentation down unanswered (a panel closed by its program): it is no longer
+  // pending and its `finish` never runs. False when it is not up.
+  static bool withdraw(std::size_t presentation);
   // Answers the oldest presentation still up; false when none is.
   static bool answerPending(const NSModalAnswer& answer);
   static std::size_t pendingCount();

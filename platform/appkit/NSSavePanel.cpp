@@ -19,11 +19,12 @@ NSPanelSettings NSSavePanel::settings() const {
   return shown;
 }
 
-NSModalPresentation NSSavePanel::presentation() const {
+NSModalPresentation NSSavePanel::presentation() {
   NSModalPresentation shown;
   shown.kind = kind_;
   shown.accessoryView = accessoryView;
   shown.panel = settings();
+  shown.filePanel = std::static_pointer_cast<NSSavePanel>(shared_from_this());
   return shown;
 }
 
@@ -44,10 +45,18 @@ void NSSavePanel::begin(const std::shared_ptr<NSWindow>& window, Handler handler
   shown.style = window ? NSModalPresentationStyle::Sheet : NSModalPresentationStyle::FreeStanding;
   shown.sheetWindow = window.get();
   auto self = std::static_pointer_cast<NSSavePanel>(shared_from_this());
-  NSModalScript::begin(std::move(shown), [self, handler = std::move(handler)](const NSModalAnswer& answer) {
+  if (presentation_) NSModalScript::withdraw(*presentation_);
+  presentation_ = NSModalScript::begin(std::move(shown), [self, handler = std::move(handler)](const NSModalAnswer& answer) {
+    self->presentation_.reset();
     self->chosen_ = self->enabledPaths(answer.paths);
     if (handler) handler(answer.response);
   });
+}
+
+void NSSavePanel::close() {
+  if (!presentation_) return;
+  NSModalScript::withdraw(*presentation_);
+  presentation_.reset();
 }
 
 bool NSSavePanel::isEnabled(const platform::URL& url) {
@@ -63,7 +72,7 @@ std::vector<std::string> NSSavePanel::enabledPaths(const std::vector<std::string
 }
 
 std::optional<platform::URL> NSSavePanel::URL() const {
-  if (!chosen_.empty()) return platform::URL::fileURLWithPath(chosen_.front());
+  if (!chosen_.empty()) return platform::URL::fileURLWithPath(chosen_.front()).securityScopedCopy();
   if (!directoryURL) return std::nullopt;
   std::string directory = directoryURL->path();
   return platform::URL::fileURLWithPath(directory + (directory.ends_with('/') ? "" : "/") + nameFieldStringValue);
@@ -76,18 +85,19 @@ NSPanelSettings NSOpenPanel::settings() const {
   shown.canChooseFiles = canChooseFiles;
   shown.canChooseDirectories = canChooseDirectories;
   shown.allowsMultipleSelection = allowsMultipleSelection;
+  shown.accessoryViewDisclosed = accessoryViewDisclosed;
   return shown;
 }
 
 std::vector<platform::URL> NSOpenPanel::URLs() const {
   std::vector<platform::URL> urls;
-  for (const auto& path : chosenPaths()) urls.push_back(platform::URL::fileURLWithPath(path));
+  for (const auto& path : chosenPaths()) urls.push_back(platform::URL::fileURLWithPath(path).securityScopedCopy());
   return urls;
 }
 
 std::optional<platform::URL> NSOpenPanel::URL() const {
   if (chosenPaths().empty()) return std::nullopt;
-  return platform::URL::fileURLWithPath(chosenPaths().front());
+  return platform::URL::fileURLWithPath(chosenPaths().front()).securityScopedCopy();
 }
 
 }  // namespace platform

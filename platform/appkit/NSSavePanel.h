@@ -55,6 +55,11 @@ class NSSavePanel : public Object {
   // The delegate's answer for the item; true without a delegate.
   bool isEnabled(const platform::URL& url);
 
+  // Takes a sheet or free-standing panel down unanswered: its completion handler never runs.
+  void close();
+  // Up as a sheet or free-standing, not yet answered or closed.
+  bool isVisible() const { return presentation_.has_value(); }
+
  protected:
   explicit NSSavePanel(NSModalPresentationKind kind) : kind_(kind) {}
   virtual NSPanelSettings settings() const;
@@ -65,13 +70,14 @@ class NSSavePanel : public Object {
 
  private:
   void begin(const std::shared_ptr<NSWindow>& window, Handler handler);
-  NSModalPresentation presentation() const;
+  NSModalPresentation presentation();
   // The answer's paths without the items the delegate disables.
   std::vector<std::string> enabledPaths(const std::vector<std::string>& paths);
 
   NSModalPresentationKind kind_;
   std::vector<std::string> chosen_;
   std::weak_ptr<NSOpenSavePanelDelegate> delegate_;
+  std::optional<std::size_t> presentation_;  // while it is up
 };
 
 class NSOpenPanel : public NSSavePanel {
@@ -83,6 +89,7 @@ class NSOpenPanel : public NSSavePanel {
   bool canChooseFiles = true;
   bool canChooseDirectories = false;
   bool allowsMultipleSelection = false;
+  bool accessoryViewDisclosed = false;
 
   // The chosen locations, in order; empty before an answer.
   std::vector<platform::URL> URLs() const;

@@ -23,6 +23,7 @@ namespace platform {
 class CALayer;
 class NSGestureRecognizer;
 class NSWindow;
+struct NSLayoutAnchor;
 
 using NSInteger = long;
 
@@ -156,6 +157,17 @@ class NSView : public NSResponder {
   void unregisterDraggedTypes() { registeredDraggedTypes_.clear(); }
   const std::vector<std::string>& registeredDraggedTypes() const { return registeredDraggedTypes_; }
 
+  // Layout constraints (NSLayoutConstraint.h): the view's anchors, and whether its frame follows
+  // its autoresizing mask rather than constraints.
+  NSLayoutAnchor leadingAnchor();
+  NSLayoutAnchor trailingAnchor();
+  NSLayoutAnchor centerYAnchor();
+  NSLayoutAnchor heightAnchor();
+  bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMaskIntoConstraints_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+    translatesAutoresizingMaskIntoConstraints_ = translates;
+  }
+
  protected:
   // For windows: the root view of a window, and the views below it, learn their window here.
   friend class NSWindow;
@@ -193,6 +205,7 @@ class NSView : public NSResponder {
   bool trackingAreasNeedUpdate_ = false;
   std::vector<std::shared_ptr<NSGestureRecognizer>> gestureRecognizers_;
   std::vector<std::string> registeredDraggedTypes_;
+  bool translatesAutoresizingMaskIntoConstraints_ = true;
 };
 
 }  // namespace platform

@@ -67,5 +67,54 @@ TEST(NSOpenPanelDelegate, WithoutADelegateEveryItemIsEnabledAndTheDelegateIsHeld
   EXPECT_EQ(chosenPaths(*panel), answer.paths);
 }
 
+TEST(NSOpenPanel, ClosingAPanelTakesItDownWithoutItsCompletion) {
+  UIDriver driver;
+  NSAlert::ScriptedAnswers script({});
+  auto panel = NSOpenPanel::openPanel();
+  int completions = 0;
+  panel->beginWithCompletionHandler([&](NSModalResponse) { ++completions; });
+  EXPECT_TRUE(panel->isVisible());
+  panel->close();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(NSModalScript::pendingCount(), 0u);
+  EXPECT_FALSE(driver.answerModal(NSModalAnswer{NSModalResponseOK, std::nullopt, {"/Users/a"}}));
+  driver.runUntilIdle();
+  EXPECT_EQ(completions, 0);
+}
+
+TEST(NSOpenPanel, ClosingBeforeAScriptedAnswerArrivesDropsIt) {
+  UIDriver driver;
+  NSAlert::ScriptedAnswers script({NSModalAnswer{NSModalResponseOK, std::nullopt, {"/Users/a"}}}, nullptr);
+  auto panel = NSOpenPanel::openPanel();
+  int completions = 0;
+  panel->beginWithCompletionHandler([&](NSModalResponse) { ++completions; });
+  panel->close();
+  driver.runUntilIdle();
+  EXPECT_EQ(completions, 0);
+  // Begun again, it is answered as usual.
+  panel->beginWithCompletionHandler([&](NSModalResponse) { ++completions; });
+  ASSERT_TRUE(driver.answerModal(NSModalAnswer{NSModalResponseOK, std::nullopt, {"/Users/b"}}));
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(NSOpenPanel, ThePresentationShowsTheAccessoryDisclosedAndChosenURLsCarryTheScope) {
+  UIDriver driver;
+  NSAlert::ScriptedAnswers script({NSModalAnswer{NSModalResponseOK, std::nullopt, {"/Users/a"}}}, failUnscripted);
+  auto panel = NSOpenPanel::openPanel();
+  panel->accessoryView = std::make_shared<NSView>();
+  panel->accessoryViewDisclosed = true;
+  panel->beginWithCompletionHandler(nullptr);
+  driver.runUntilIdle();
+  auto shown = script.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].panel->accessoryViewDisclosed);
+  EXPECT_EQ(shown[0].accessoryView, panel->accessoryView);
+  EXPECT_EQ(shown[0].filePanel, panel);
+  ASSERT_TRUE(panel->URL());
+  EXPECT_TRUE(panel->URL()->isSecurityScoped());
+  EXPECT_TRUE(panel->URLs().front().isSecurityScoped());
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,32 @@
+#include "Sources/QVFileAccess/FileAccessTexts.h"
+
+#include "platform/foundation/ApplicationName.h"
+#include "platform/foundation/ModuleBundle.h"
+#include "platform/foundation/ObjectFormat.h"
+
+namespace QVFileAccess {
+namespace {
+
+// Marks this module's code for the bundle lookup.
+class BundleFinder {
+ public:
+  static void marker() {}
+};
+
+}  // namespace
+
+std::string localized(const std::string& key) {
+  const auto& bundle = platform::ModuleBundle::requireOnce<&BundleFinder::marker>("QVFileAccess");
+  return platform::ModuleBundle::localizedString(bundle, key);
+}
+
+std::string localizedWithAppName(const std::string& key) {
+  return platform::fillingObjectPlaceholders(localized(key), {appName()});
+}
+
+const std::string& appName() {
+  static const std::string name = platform::mainBundleDisplayName();
+  return name;
+}
+
+}  // namespace QVFileAccess
