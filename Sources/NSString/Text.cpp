@@ -1,10 +1,8 @@
 #include "Sources/NSString/Text.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
-#include "platform/appkit/TextMeasurer.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ModuleBundle.h"
 #include "platform/foundation/StringTransform.h"
@@ -49,14 +47,6 @@ std::string local(const std::string& text) {
 }
 
 std::string local(const std::string& text, const std::string& /*comment*/) { return local(text); }
-
-platform::CGSize sizeWith(const std::string& text, platform::CGFloat maxWidth, platform::CGFloat maxHeight,
-                          const platform::NSFont& font) {
-  const platform::CGSize constraint{maxWidth, std::numeric_limits<double>::max()};
-  const platform::CGRect measured =
-      platform::boundingRect(text, constraint, platform::NSStringDrawingUsesLineFragmentOrigin, font);
-  return {measured.size.width, std::min(maxHeight, measured.size.height)};
-}
 
 std::string trimmingPrefixCharacters(const std::string& text, const platform::CharacterSet& set) {
   const UTF16Text units(text);
@@ -104,13 +94,6 @@ std::string pinyin(const std::string& text, const PinyinOptions& options) {
     std::erase(result, ' ');
   if (options.lowercased) result = UTF16Text::lowercased(result);
   return result;
-}
-
-std::string removingOccurrences(std::string text, const std::string& piece) {
-  if (piece.empty()) return text;
-  for (auto found = text.find(piece); found != std::string::npos; found = text.find(piece, found))
-    text.erase(found, piece.size());
-  return text;
 }
 
 }  // namespace NSString

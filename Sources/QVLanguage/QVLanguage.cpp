@@ -1,10 +1,6 @@
 #include "Sources/QVLanguage/QVLanguage.h"
 
-
-#include "platform/appkit/ApplicationLauncher.h"
-#include "platform/appkit/NSAlert.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Logging.h"
 #include "platform/foundation/ModuleBundle.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -12,7 +8,6 @@ namespace QVLanguage {
 
 namespace {
 
-constexpr const char* languagesKey = "AppleLanguages";
 constexpr const char* moduleName = "QVLanguage";
 
 // Marks this module's code for the bundle lookup.
@@ -23,32 +18,6 @@ class BundleFinder {
 
 const platform::Bundle& moduleBundle() {
   return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
-}
-
-void store(LanguageType type) {
-  auto& defaults = platform::UserDefaults::standard();
-  if (type == LanguageType::followSystem)
-    defaults.removeObject(languagesKey);
-  else
-    defaults.set(languagesKey, platform::Value(platform::Value::Array{platform::Value(languageCode(type))}));
-  defaults.synchronize();
-}
-
-void promptForRestart(const QVLanguage::Completion& completion) {
-  platform::NSAlert alert;
-  alert.alertStyle = platform::NSAlertStyle::Warning;
-  alert.messageText = QVLanguage::localized("Kind tips");
-  alert.informativeText = QVLanguage::localized("Restart app tips");
-  alert.addButton(QVLanguage::localized("Restart"));
-  alert.addButton(QVLanguage::localized("Cancel"));
-  bool restart = alert.runModal() == platform::NSAlertFirstButtonReturn;
-  if (completion) completion(restart);
-  if (!restart) return;
-  if (auto failure = platform::ApplicationLauncher::openNewInstance(platform::Bundle::main()->bundlePath())) {
-    platform::PrintLine("重启app失败:" + *failure);
-    return;
-  }
-  platform::ApplicationLauncher::terminateApplication();
 }
 
 }  // namespace
@@ -89,22 +58,6 @@ LanguageType QVLanguage::currentLanguageType() {
   defaults.removeObject(languagesKey);
   defaults.synchronize();
   return LanguageType::followSystem;
-}
-
-void QVLanguage::changeLanguage(const QVLanguageModel& to, LanguageType current, Completion completion) {
-  if (to.languageType == current) return;
-  auto& defaults = platform::UserDefaults::standard();
-  if (to.languageType == LanguageType::followSystem)
-    defaults.removeObject(languagesKey);
-  else
-    defaults.set(languagesKey, platform::Value(platform::Value::Array{platform::Value(to.code)}));
-  defaults.synchronize();
-  promptForRestart(completion);
-}
-
-void QVLanguage::changeLanguage(LanguageType type, bool prompt, Completion completion) {
-  store(type);
-  if (prompt) promptForRestart(completion);
 }
 
 }  // namespace QVLanguage

@@ -20,6 +20,7 @@ class QVLanguage {
  public:
   // Called with true when the user chose "Restart" in the prompt, false otherwise.
   using Completion = std::function<void(bool)>;
+  static constexpr const char* languagesKey = "AppleLanguages";
 
   QVLanguage() = delete;
 

@@ -1,6 +1,7 @@
 #include "helper/daemon/ClientRequirement.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/security/CryptographyPages.h"
 #include "platform/security/OSStatus.h"
 
 namespace helper {
@@ -32,7 +33,11 @@ bool ClientRequirement::admits(const std::shared_ptr<const platform::AuditToken>
   if (platform::SecCodeCopyGuestWithAttributes(platform::SecGuestAttributes{peer}, guest) != platform::errSecSuccess) {
     return false;
   }
-  return platform::SecCodeCheckValidity(guest, requirement_) == platform::errSecSuccess;
+  const bool valid = platform::SecCodeCheckValidity(guest, requirement_) == platform::errSecSuccess;
+  // The check is the only use of the cryptography library: its code need not stay resident until
+  // the next client comes.
+  platform::releaseCryptographyCodePages();
+  return valid;
 }
 
 }  // namespace helper

@@ -1,8 +1,5 @@
 #include "helper/settings/QVDataManager.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <mutex>
 
 #include "Sources/NSString/Path.h"
@@ -11,6 +8,7 @@
 #include "Sources/QVKit/BundleValues.h"
 #include "Sources/QVKit/QVLog.h"
 #include "Sources/QVKit/User.h"
+#include "platform/foundation/FileSnapshot.h"
 #include "platform/foundation/NoFollowFiles.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -44,17 +42,8 @@ struct ParsedFile {
   std::shared_ptr<const QVDataManager::Settings> settings;  // null: not a dictionary
 };
 
-constexpr std::int64_t racyWindow = 100'000'000;  // nanoseconds, some ticks of the kernel's clock
-
 std::mutex lastParsedMutex;
 ParsedFile lastParsed;
-
-bool changedRecently(const platform::FileIdentity& identity) {
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-  return now - std::max(identity.modified, identity.changed) < racyWindow;
-}
 
 // The settings read last, if the file at the path is still that one, unchanged.
 std::optional<std::shared_ptr<const QVDataManager::Settings>> unchanged(const std::string& path) {
@@ -68,7 +57,7 @@ std::optional<std::shared_ptr<const QVDataManager::Settings>> unchanged(const st
 
 std::shared_ptr<const QVDataManager::Settings> parsed(const std::string& path, platform::NoFollowRead& file) {
   std::lock_guard lock(lastParsedMutex);
-  const bool racy = changedRecently(file.identity);
+  const bool racy = platform::changedTooRecentlyToTrust(file.identity, platform::wallClockNanoseconds());
   if (lastParsed.path == path && lastParsed.identity == file.identity && lastParsed.contents == file.contents) {
     lastParsed.racy = racy;
     return lastParsed.settings;

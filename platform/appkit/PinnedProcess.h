@@ -1,12 +1,11 @@
 #pragma once
-// A process found once and confirmed cheaply afterwards: pinned by a pidfd, with its start time and
-// the identity of the file it runs, so that asking "is it still that program?" costs a few system
-// calls instead of a walk through /proc. A process that has ended (a zombie too), one that has
+// A process found once and confirmed cheaply afterwards: pinned by a pidfd, which keeps its number
+// from going to another process while it has not ended, with the identity of the file it runs, so
+// that asking "is it still that program?" costs two system calls instead of a walk through /proc. A process that has ended (a zombie too), one that has
 // started another program since, and any later process that reuses its number are no longer it.
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <optional>
 
 #include "platform/security/UniqueFd.h"
@@ -29,21 +28,16 @@ class PinnedProcess {
 
   pid_t pid() const { return pid_; }
   const FileIdentity& executable() const { return executable_; }
-  // Still running, with the same start and the same executable file as when it was pinned.
+  // Still running, with the same executable file as when it was pinned.
   bool isStillTheSameProgram() const;
 
  private:
-  struct Seen {
-    std::uint64_t startTime = 0;  // clock ticks after boot
-    FileIdentity executable;
-  };
-  PinnedProcess(UniqueFd pidfd, pid_t pid, Seen seen);
-  static std::optional<Seen> look(pid_t pid);
+  PinnedProcess(UniqueFd pidfd, pid_t pid, FileIdentity executable);
+  static std::optional<FileIdentity> executableOf(pid_t pid);
   bool hasEnded() const;
 
   UniqueFd pidfd_;
   pid_t pid_;
-  std::uint64_t startTime_;
   FileIdentity executable_;
 };
 

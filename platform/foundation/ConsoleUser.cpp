@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "platform/foundation/Facts.h"
+#include "platform/foundation/FileSnapshot.h"
 #include "platform/foundation/Root.h"
 #include "platform/foundation/UserDatabase.h"
 
@@ -32,12 +32,13 @@ std::optional<ConsoleUser> parseFact(std::string line) {
   return user;
 }
 
+// Asked on every control pass of the helper: the fact is read again only once it has changed.
 std::optional<ConsoleUser> fromFactFile(const std::string& hostPath, bool& present) {
-  std::ifstream file(hostPath);
-  present = file.is_open();
-  std::string line;
-  if (!present || !std::getline(file, line)) return std::nullopt;
-  return parseFact(line);
+  static auto* const fact = new FileSnapshot;  // never destroyed: asked from any thread until exit
+  auto contents = fact->contents(hostPath);
+  present = contents != nullptr;
+  if (!present || contents->empty()) return std::nullopt;
+  return parseFact(contents->substr(0, contents->find('\n')));
 }
 
 std::optional<ConsoleUser> fromLogind() {

@@ -82,11 +82,11 @@ std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+}  // namespace
+
 FileIdentity identityOf(const struct stat& info) {
   return {info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
-
-}  // namespace
 
 NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t maxSize) {
   NoFollowRead result;

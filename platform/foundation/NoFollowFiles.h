@@ -4,6 +4,7 @@
 // regular file is read, and never more than the caller allows, so that a link, a FIFO or a device
 // put in the file's place cannot redirect or hang the reader.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct FileIdentity {
   std::int64_t changed = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+FileIdentity identityOf(const struct stat& info);
 
 struct NoFollowRead {
   enum class Status {

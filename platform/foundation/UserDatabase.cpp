@@ -2,12 +2,14 @@
 
 #include <pwd.h>
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Facts.h"
+#include "platform/foundation/FileSnapshot.h"
 #include "platform/foundation/Root.h"
 
 namespace platform {
@@ -42,12 +44,17 @@ std::optional<Passwd> parseEntry(const std::string& line) {
   return Passwd{fields[0], *uid, *gid, fields[4], fields[5], fields[6]};
 }
 
+// Asked on every control pass of the helper: the database is read again only once it has changed.
 std::optional<Passwd> findInRootDatabase(const std::function<bool(const Passwd&)>& matches) {
-  std::ifstream database(Root::map(Facts::UserDatabase));
-  std::string line;
-  while (std::getline(database, line)) {
-    auto entry = parseEntry(line);
+  static auto* const database = new FileSnapshot;  // never destroyed: asked from any thread until exit
+  auto contents = database->contents(Root::map(Facts::UserDatabase));
+  if (!contents) return std::nullopt;
+  const std::string_view lines(*contents);
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    auto entry = parseEntry(std::string(lines.substr(start, end - start)));
     if (entry && matches(*entry)) return entry;
+    start = end + 1;
   }
   return std::nullopt;
 }
