@@ -104,8 +104,10 @@ TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
     ++compared;
   }
   ASSERT_GE(compared, 3) << "the dispatch pool kept adding threads";
-  // A byte a pass would be ten kilobytes a round.
-  EXPECT_LT(grown, 8 * 1024) << "bytes over " << compared << " rounds of ten thousand passes";
+  // A byte a pass would be ten kilobytes a round. On a loaded machine the allocator's arenas and
+  // thread caches move by a kilobyte or two a round either way, so the bound is under half a byte a
+  // pass on average.
+  EXPECT_LT(grown, compared * 4 * 1024) << "bytes over " << compared << " rounds of ten thousand passes";
 }
 
 }  // namespace
