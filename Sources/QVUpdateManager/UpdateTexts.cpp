@@ -2,6 +2,7 @@
 
 
 #include "platform/dispatch/Clock.h"
+#include "platform/foundation/ApplicationName.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ModuleBundle.h"
 #include "platform/foundation/NumericSearch.h"
@@ -28,23 +29,12 @@ std::optional<std::string> textIn(const platform::Value::Dict& dictionary, const
   return *found->second.string();
 }
 
-std::string computeAppName() {
-  auto main = platform::Bundle::main();
-  if (!main) return "";
-  const platform::Value::Dict localized = main->localizedInfoDictionary();
-  for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
-    if (auto name = textIn(localized, key)) return *name;
-    if (auto name = textIn(main->infoDictionary(), key)) return *name;
-  }
-  return "";
-}
-
 }  // namespace
 
 std::string localized(const std::string& key) { return platform::ModuleBundle::localizedString(moduleBundle(), key); }
 
 const std::string& appName() {
-  static const std::string name = computeAppName();
+  static const std::string name = platform::mainBundleApplicationName();
   return name;
 }
 
