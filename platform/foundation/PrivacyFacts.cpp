@@ -37,8 +37,9 @@ bool listPrivacyClientAsAsking(const std::string& service) {
   if (!clients.dict()) clients = Value::Dict{};
   if (clients.dict()->contains(client)) return true;
   (*clients.dict())[client] = false;
+  // Only into a privacy database folder that is there: never made on a machine without one.
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error)) return false;
   return PropertyList::writeFile(path, facts, PropertyList::Format::XML);
 }
 

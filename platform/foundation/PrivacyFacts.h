@@ -19,7 +19,8 @@ std::string privacyClientName();
 
 // What the system does when an application asks for a service it decides on: the client is listed
 // under the service as not allowed, unless it is listed already; the user may allow it later. False
-// when the facts cannot be written (or the process has no name).
+// when the facts cannot be written: no privacy database folder (it is never made here), or the
+// process has no name.
 bool listPrivacyClientAsAsking(const std::string& service);
 
 }  // namespace platform

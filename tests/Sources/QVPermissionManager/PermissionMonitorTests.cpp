@@ -153,6 +153,19 @@ TEST_F(PermissionMonitorTest, APollReplacedWithinTheDelayShowsNothingForTheOldOn
   EXPECT_TRUE(shownController()) << "the new poll shows it 0.2 s after its own first tick";
 }
 
+TEST_F(PermissionMonitorTest, QuitAppReachesTheManagersQuitHandlerAndLeavesThePollRunning) {
+  int quits = 0;
+  manager_->quitHandler = [&] { ++quits; };
+  const std::size_t timersBefore = platform::RunLoop::main().timerCount();
+  manager_->monitorPermissionAuth(models({Kind::screenCapture}), 0);
+  driver_.advance(milliseconds(1200));
+  auto controller = shownController();
+  ASSERT_TRUE(controller);
+  controller->permissionVc()->quitHandler();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(platform::RunLoop::main().timerCount(), timersBefore + 1);
+}
+
 TEST_F(PermissionMonitorTest, ChecksWithoutAListAndKindsWithoutAProbePass) {
   EXPECT_TRUE(manager_->checkPermissionAuth({}));
   EXPECT_TRUE(manager_->allAuthPassed());

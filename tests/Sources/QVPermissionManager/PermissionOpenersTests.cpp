@@ -36,6 +36,7 @@ TEST_F(PermissionOpenersTest, WithoutEventsThePaneStillOpensAndNothingIsPosted) 
 }
 
 TEST_F(PermissionOpenersTest, ScreenRecordingAsksForAOnePointImageWhichListsTheApplicationThenOpensThePane) {
+  grant(platform::kTCCServiceAccessibility, false);  // the privacy database is there
   const auto before = platform::CGWindowListImageRequests().size();
   manager_->openScreenCaptureSetting();
   auto requests = platform::CGWindowListImageRequests();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/coregraphics/CGWindowList.h"
 #include "platform/foundation/PrivacyFacts.h"
 #include "platform/foundation/PropertyList.h"
@@ -105,6 +107,7 @@ TEST_F(WindowListTest, EntriesOfTheWrongTypesAreLeftOutOfTheirWindow) {
 }
 
 TEST_F(WindowListTest, AScreenImageIsRecordedAndListsTheClientAsAskingOnce) {
+  testsupport::setPrivacyGrant(root_, kTCCServiceAccessibility, false);  // the privacy database is there
   const auto before = CGWindowListImageRequests().size();
   auto image = CGWindowListCreateImage(CGRectMake(0, 0, 1, 1), kCGWindowListOptionOnScreenOnly, kCGNullWindowID,
                                        kCGWindowImageDefault);
@@ -125,6 +128,12 @@ TEST_F(WindowListTest, AScreenImageIsRecordedAndListsTheClientAsAskingOnce) {
   CGWindowListCreateImage(CGRectMake(0, 0, 1, 1), kCGWindowListOptionOnScreenOnly, kCGNullWindowID,
                           kCGWindowImageDefault);
   EXPECT_TRUE(isPrivacyServiceGranted(kTCCServiceScreenCapture)) << "a later request leaves the user's choice";
+}
+
+TEST_F(WindowListTest, WithoutAPrivacyDatabaseFolderNothingIsListed) {
+  ASSERT_TRUE(CGWindowListCreateImage(CGRectMake(0, 0, 1, 1), kCGWindowListOptionOnScreenOnly, kCGNullWindowID,
+                                      kCGWindowImageDefault));
+  EXPECT_FALSE(std::filesystem::exists(root_.host("/Library/Application Support/com.apple.TCC")));
 }
 
 }  // namespace
