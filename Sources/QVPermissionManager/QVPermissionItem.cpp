@@ -99,6 +99,7 @@ void QVPermissionItem::updateUI() {
     checkBtn()->setTitle(localized(look->titleKey));
   }
   if (!model_->desc.empty()) infoLabel()->setStringValue("*" + model_->desc);
+  setNeedsLayout(true);
   updateAuthState();
 }
 
@@ -126,6 +127,12 @@ void QVPermissionItem::checkBtnClick() {
 }
 
 void QVPermissionItem::authBtnClick() { openSetting(*QVPermissionManager::shared(), model_->authType); }
+
+void QVPermissionItem::setFrame(platform::CGRect frame) {
+  const bool resized = frame.size != this->frame().size;
+  NSView::setFrame(frame);
+  if (resized) setNeedsLayout(true);
+}
 
 void QVPermissionItem::layout() {
   NSView::layout();

@@ -41,6 +41,8 @@ class QVPermissionItem : public platform::NSView {
   // Opens the kind's privacy pane as the manager's opener does.
   void authBtnClick();
 
+  // A new size or new texts lay the row out again.
+  void setFrame(platform::CGRect frame) override;
   void layout() override;
 
   // Whether the kind's probe answers granted; a kind without a probe never is.
