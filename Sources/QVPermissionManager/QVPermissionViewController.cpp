@@ -221,7 +221,7 @@ void QVPermissionViewController::refreshAuthState() {
   for (const auto& subview : box()->contentView()->subviews()) {
     auto row = std::dynamic_pointer_cast<QVPermissionItem>(subview);
     if (!row) continue;
-    const bool granted = QVPermissionItem::isGranted(row->model()->authType);
+    const bool granted = QVPermissionItem::isGranted(row->authType());
     row->showAuthState(granted);
     allGranted = allGranted && granted;
   }

@@ -131,6 +131,7 @@ TEST_F(PermissionWindow, TheFirstModelIsTheTopRow) {
     EXPECT_EQ(listed[index]->model(), models[index]) << "the row shares the model";
     EXPECT_EQ(listed[index]->frame(), CGRectMake(30, expectedY[index], 460, 50));
   }
+  EXPECT_EQ(listed[0]->iconView()->frame(), CGRectMake(0, 15, 20, 20)) << "each row is laid out in its place";
   const auto screen = [](const platform::NSView& view) { return platform::UIDriver::screenPoint(view).y; };
   EXPECT_GT(screen(*listed[0]), screen(*listed[1]));
   EXPECT_GT(screen(*listed[1]), screen(*listed[2]));
@@ -154,6 +155,24 @@ TEST_F(PermissionWindow, ARowWithoutAPermissionStaysMissingAndItsButtonDoesNothi
   vc->refreshAuthState();
   EXPECT_EQ(passed, 0) << "a row without a permission is never granted";
   EXPECT_EQ(rows(*vc).at(0)->checkBtn()->state(), NSControlStateValueOn);
+}
+
+TEST_F(PermissionWindow, ARowWithoutAModelActsAsARowWithoutAPermission) {
+  grants.accessibilityGranted = grants.fullDiskAccessGranted = grants.screenCaptureGranted = true;
+  auto row = QVPermissionItem::make(CGRectMake(0, 0, 400, 50));
+  row->updateUI();
+  EXPECT_FALSE(row->updateAuthState());
+  row->checkBtn()->performClick(nullptr);
+  row->authBtn()->performClick(nullptr);
+  EXPECT_TRUE(openedURLs().empty());
+  EXPECT_EQ(row->checkBtn()->state(), NSControlStateValueOff);
+
+  auto vc = std::make_shared<QVPermissionViewController>();
+  vc->box()->contentView()->addSubview(row);
+  int passed = 0;
+  vc->allAuthPassedHandler = [&] { ++passed; };
+  vc->refreshAuthState();
+  EXPECT_EQ(passed, 0);
 }
 
 TEST_F(PermissionWindow, ClickingACheckboxLeavesItAsItWasAndOpensThePane) {
