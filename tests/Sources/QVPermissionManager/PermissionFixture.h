@@ -1,13 +1,14 @@
 #pragma once
-// A simulated Mac for the permission onboarding: a fresh root with the application's bundle
-// (holding the module's stand-in resource bundle), an account whose home is "/Users/alice", a
-// manual main queue, recorded URLs and posted events, macOS 15.0, and grants of choice in the
-// privacy facts.
+// One simulated Mac for the whole program (the module finds its bundle and the application's name
+// once per process): the application "Permissions" with the module's stand-in resource bundle, an
+// account whose home is "/Users/alice", and macOS 15.0. Each test starts from no grants, no
+// protected files and no window list, with a manual main queue and recorded URLs and posted events.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <optional>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/appkit/NSWorkspace.h"
@@ -29,18 +30,32 @@ inline constexpr const char* fullDiskAccessPane =
 inline constexpr const char* screenCapturePane =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
 
+class PermissionMac : public ::testing::Environment {
+ public:
+  static constexpr const char* appPath = "/Applications/Permissions.app";
+
+  void SetUp() override {
+    root = std::make_unique<testsupport::TemporaryRoot>();
+    EXPECT_TRUE(testsupport::writePermissionStandInBundle(root->hostPath() + appPath + "/Contents/Resources",
+                                                          testsupport::permissionStringsFile(QV_SOURCE_DIR)));
+    mainBundle = std::make_unique<testsupport::ScopedMainBundle>(
+        *root, platform::Value::Dict{{"CFBundleIdentifier", "com.example.permissions"}, {"CFBundleName", "Permissions"}},
+        appPath);
+  }
+  void TearDown() override {
+    mainBundle.reset();
+    root.reset();
+  }
+
+  static std::unique_ptr<testsupport::TemporaryRoot> root;
+  static std::unique_ptr<testsupport::ScopedMainBundle> mainBundle;
+};
+
 class PermissionFixture : public ::testing::Test {
  protected:
-  static constexpr const char* appPath = "/Applications/Permissions.app";
-  static constexpr const char* home = "/Users/alice";
-
   PermissionFixture() {
-    EXPECT_TRUE(testsupport::writePermissionStandInBundle(root_.hostPath() + appPath + "/Contents/Resources",
-                                                          testsupport::permissionStringsFile(QV_SOURCE_DIR)));
-    bundle_.emplace(root_,
-                    platform::Value::Dict{{"CFBundleIdentifier", "com.example.permissions"},
-                                          {"CFBundleName", "Permissions"}},
-                    appPath);
+    for (const char* place : {"/Library", "/Users", "/etc", "/private/var/run/WindowServer"})
+      std::filesystem::remove_all(root_.host(place));
     root_.addUser("alice", ::getuid());
     testsupport::useSystemVersion(root_, "15.0");
   }
@@ -52,8 +67,7 @@ class PermissionFixture : public ::testing::Test {
     return opened;
   }
 
-  testsupport::TemporaryRoot root_;
-  std::optional<testsupport::ScopedMainBundle> bundle_;
+  const testsupport::TemporaryRoot& root_ = *PermissionMac::root;
   platform::ScopedManualDispatch dispatch_;
   platform::ScopedEventRegistry events_;
   platform::NSWorkspace::Recorder opened_;

@@ -109,7 +109,8 @@ class ScreenCaptureProbeTest : public PermissionFixture {
   std::string installed(const std::string& name) const {
     const std::string path = root_.host("/System/Library/CoreServices/" + name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::filesystem::copy_file(testsupport::RunningProgram::built("tests/fixtures/BundledProcess/BundledProcess"), path);
+    std::filesystem::copy_file(testsupport::RunningProgram::built("tests/fixtures/BundledProcess/BundledProcess"), path,
+                               std::filesystem::copy_options::overwrite_existing);
     return path;
   }
   static Value window(std::int64_t pid, std::optional<std::string> name = "Window") {
