@@ -383,7 +383,7 @@ TEST_F(PermissionWindow, TheFinderButtonRevealsTheApplication) {
   EXPECT_EQ(button->frame(), CGRectMake(574, 8, 18, 18));
   driver.click(*button);
   EXPECT_EQ(opened_.revealedURLs(),
-            (std::vector<std::vector<platform::URL>>{{platform::URL::fileURLWithPath(appPath)}}));
+            (std::vector<std::vector<platform::URL>>{{platform::URL::fileURLWithPath(PermissionMac::appPath)}}));
   EXPECT_TRUE(openedURLs().empty());
 }
 
