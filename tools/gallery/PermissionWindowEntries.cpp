@@ -1,11 +1,19 @@
 // The permission window: one, two and three rows in mixed states, a note, the tutorial button
 // shown and hidden, light and dark.
-#include <map>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Sources/QVPermissionManager/PermissionProbes.h"
+#include "Sources/QVPermissionManager/PermissionTexts.h"
 #include "Sources/QVPermissionManager/QVPermissionManager.h"
 #include "Sources/QVPermissionManager/QVPermissionWindowController.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Root.h"
 #include "tests/support/PermissionStandInBundle.h"
 #include "tools/gallery/Gallery.h"
 
@@ -29,8 +37,32 @@ struct Layout {
   bool tutorial;
 };
 
+// The window names the application, which the module reads once from the main bundle: it reads
+// it from a stand-in application "Voltmere" (a flat bundle beside the program), and the program's
+// own main bundle comes back at once for the other entries.
+void nameTheApplicationOnce() {
+  static const bool named = [] {
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return false;
+    const std::string macPath = program.parent_path().string() + "/PermissionGalleryApp";
+    std::filesystem::create_directories(platform::Root::map(macPath), error);
+    std::ofstream(platform::Root::map(macPath + "/Info.plist"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>CFBundleName</key><string>Voltmere</string></dict></plist>\n";
+    auto bundle = platform::Bundle::atPath(macPath);
+    if (!bundle) return false;
+    auto previous = platform::Bundle::setMainForTesting(bundle);
+    QVPermissionManager::appName();
+    platform::Bundle::setMainForTesting(previous);
+    return true;
+  }();
+  (void)named;
+}
+
 Subject permissionWindow(const Layout& layout, bool dark) {
   testsupport::providePermissionStandInBundleBesideProgram(QV_PERMISSION_STRINGS);
+  nameTheApplicationOnce();
   // The box follows the application's appearance, so the application takes the variant's; the
   // light variant puts back the system's, which the other entries expect.
   auto appearance = dark ? std::optional(platform::NSAppearance(platform::NSAppearanceNameDarkAqua)) : std::nullopt;
