@@ -214,6 +214,9 @@ void QVPermissionViewController::reloadItems() {
   frame.size.height = windowHeight(authTypes.size());
   window->setFrame(frame, true);
   view()->setNeedsLayout(true);
+  // The pass a display cycle would run before the window is next drawn or clicked: headless
+  // windows have none.
+  window->layoutIfNeeded();
 }
 
 void QVPermissionViewController::refreshAuthState() {

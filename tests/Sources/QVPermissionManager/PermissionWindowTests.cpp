@@ -56,7 +56,6 @@ class PermissionWindow : public PermissionFixture {
     vc->authTypes = std::move(models);
     vc->reloadItems();
     controller->window()->makeKeyAndOrderFront(nullptr);
-    controller->window()->layoutIfNeeded();
     return controller;
   }
 
@@ -102,9 +101,9 @@ TEST_F(PermissionWindow, TheWindowAndTheBoxGrowWithTheRows) {
     const auto before = window->frame();
     const auto& vc = controller->permissionVc();
     for (std::size_t index = 0; index < c.rows; ++index) vc->authTypes.push_back(model(allKinds[index]));
+    const auto layouts = vc->view()->layoutCount();
     vc->reloadItems();
-    EXPECT_TRUE(vc->view()->needsLayout());
-    window->layoutIfNeeded();
+    EXPECT_EQ(vc->view()->layoutCount(), layouts + 1) << "laid out for the new rows";
     EXPECT_EQ(window->frame().size.height, c.window);
     EXPECT_EQ(window->frame().size.width, before.size.width);
     EXPECT_EQ(window->frame().origin, before.origin) << "the origin stays where centring put it";
@@ -297,6 +296,7 @@ TEST_F(PermissionWindow, ReloadingOutsideAWindowRebuildsTheRowsOnly) {
   const auto first = rows(*vc);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_FALSE(vc->view()->needsLayout());
+  EXPECT_EQ(vc->view()->layoutCount(), 0u);
   EXPECT_EQ(vc->view()->frame(), CGRectMake(0, 0, 600, 300));
 
   vc->authTypes.pop_back();
