@@ -94,11 +94,12 @@ const platform::NSButton::Ref& QVPermissionItem::authBtn() {
 }
 
 void QVPermissionItem::updateUI() {
-  if (const auto* look = lookOf(model_->authType)) {
+  if (const auto* look = lookOf(authType())) {
     iconView()->setImage(moduleImage(look->image));
     checkBtn()->setTitle(localized(look->titleKey));
   }
-  if (!model_->desc.empty()) infoLabel()->setStringValue("*" + model_->desc);
+  if (model_ && !model_->desc.empty()) infoLabel()->setStringValue("*" + model_->desc);
+  setNeedsLayout(true);
   updateAuthState();
 }
 
@@ -112,7 +113,7 @@ void QVPermissionItem::showAuthState(bool granted) {
 }
 
 bool QVPermissionItem::updateAuthState() {
-  const bool granted = isGranted(model_->authType);
+  const bool granted = isGranted(authType());
   showAuthState(granted);
   return granted;
 }
@@ -125,7 +126,17 @@ void QVPermissionItem::checkBtnClick() {
   authBtnClick();
 }
 
-void QVPermissionItem::authBtnClick() { openSetting(*QVPermissionManager::shared(), model_->authType); }
+void QVPermissionItem::authBtnClick() { openSetting(*QVPermissionManager::shared(), authType()); }
+
+QVPermissionAuthType QVPermissionItem::authType() const {
+  return model_ ? model_->authType : QVPermissionAuthType::none;
+}
+
+void QVPermissionItem::setFrame(platform::CGRect frame) {
+  const bool resized = frame.size != this->frame().size;
+  NSView::setFrame(frame);
+  if (resized) setNeedsLayout(true);
+}
 
 void QVPermissionItem::layout() {
   NSView::layout();

@@ -28,9 +28,11 @@ class QVPermissionItem : public platform::NSView {
   const platform::NSTextField::Ref& infoLabel();
   const platform::NSButton::Ref& authBtn();
 
-  // The permission the row stands for; updateUI, updateAuthState and the actions need one.
+  // The permission the row stands for. A row without one acts as a row of kind none: no icon or
+  // title, never granted, and its buttons do nothing.
   const QVPermissionModel::Ref& model() const { return model_; }
   void setModel(QVPermissionModel::Ref model) { model_ = std::move(model); }
+  QVPermissionAuthType authType() const;
 
   // Icon, title and note for the model's kind, then updateAuthState.
   void updateUI();
@@ -41,6 +43,8 @@ class QVPermissionItem : public platform::NSView {
   // Opens the kind's privacy pane as the manager's opener does.
   void authBtnClick();
 
+  // A new size or new texts lay the row out again.
+  void setFrame(platform::CGRect frame) override;
   void layout() override;
 
   // Whether the kind's probe answers granted; a kind without a probe never is.
@@ -48,6 +52,7 @@ class QVPermissionItem : public platform::NSView {
   // Checkbox on and button hidden when granted, the other way round otherwise.
   void showAuthState(bool granted);
 
+  // Use make(); public for std::make_shared.
   explicit QVPermissionItem(platform::CGRect frame) : NSView(frame) {}
 
  private:

@@ -214,6 +214,9 @@ void QVPermissionViewController::reloadItems() {
   frame.size.height = windowHeight(authTypes.size());
   window->setFrame(frame, true);
   view()->setNeedsLayout(true);
+  // The pass a display cycle would run before the window is next drawn or clicked: headless
+  // windows have none.
+  window->layoutIfNeeded();
 }
 
 void QVPermissionViewController::refreshAuthState() {
@@ -221,7 +224,7 @@ void QVPermissionViewController::refreshAuthState() {
   for (const auto& subview : box()->contentView()->subviews()) {
     auto row = std::dynamic_pointer_cast<QVPermissionItem>(subview);
     if (!row) continue;
-    const bool granted = QVPermissionItem::isGranted(row->model()->authType);
+    const bool granted = QVPermissionItem::isGranted(row->authType());
     row->showAuthState(granted);
     allGranted = allGranted && granted;
   }

@@ -70,7 +70,7 @@ class QVPermissionViewController : public platform::NSViewController {
   void viewDidLayout() override;
 
   // Rebuilds the rows from authTypes; in a window, also sets the window's height for them and
-  // asks for layout.
+  // lays the window out.
   void reloadItems();
   // Probes every row again; calls allAuthPassedHandler when none is missing (also with no rows).
   void refreshAuthState();

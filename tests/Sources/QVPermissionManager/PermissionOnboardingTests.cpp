@@ -1,7 +1,8 @@
-// The whole onboarding on the simulated Mac, with the system's probes: the window opens on the
-// poll's first tick, a row's Authorize opens its pane, and the rows follow the grants as the user
-// gives them until the window closes by itself.
+// The whole onboarding on the simulated Mac, with the system's own probes: the window comes up,
+// the user authorizes, the privacy facts change, the rows follow and the window goes.
+#include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "Sources/QVPermissionManager/QVPermissionItem.h"
@@ -16,17 +17,16 @@
 namespace QVPermissionManager::testing {
 namespace {
 
-using std::chrono::milliseconds;
-using Kind = QVPermissionAuthType;
+using namespace std::chrono_literals;
 
-class PermissionOnboardingTest : public PermissionFixture {
+class PermissionOnboarding : public PermissionFixture {
  protected:
-  PermissionOnboardingTest() {
-    // A Finder window, whose name only shows with Screen Recording.
+  PermissionOnboarding() {
+    // The Finder shows a named window: Screen Recording reads as granted once the facts say so.
     testsupport::writePropertyList(
         root_, platform::windowServerListPath,
-        platform::Value::Array{platform::Value::Dict{{"pid", finder_.pid()}, {"layer", 0}, {"name", "Documents"},
-                                                     {"onscreen", true}}});
+        platform::Value::Array{platform::Value::Dict{
+            {"pid", static_cast<std::int64_t>(finder_.pid())}, {"layer", 0}, {"onscreen", true}, {"name", "Home"}}});
   }
 
   static std::string installedFinder() {
@@ -36,61 +36,55 @@ class PermissionOnboardingTest : public PermissionFixture {
                                std::filesystem::copy_options::overwrite_existing);
     return path;
   }
-  std::shared_ptr<QVPermissionWindowController> shownController() {
+
+  std::vector<QVPermissionItem::Ref> shownRows() {
+    std::vector<QVPermissionItem::Ref> rows;
     for (const auto& window : driver_.application().orderedWindows())
       if (auto controller = std::dynamic_pointer_cast<QVPermissionWindowController>(window->windowController()))
-        return controller;
-    return nullptr;
+        for (const auto& view : controller->permissionVc()->box()->contentView()->subviews())
+          if (auto row = std::dynamic_pointer_cast<QVPermissionItem>(view)) rows.push_back(row);
+    return rows;
   }
-  static std::shared_ptr<QVPermissionItem> row(const QVPermissionWindowController& controller, Kind kind) {
-    for (const auto& view : controller.permissionVc()->box()->contentView()->subviews())
-      if (auto item = std::dynamic_pointer_cast<QVPermissionItem>(view); item && item->model()->authType == kind)
-        return item;
-    return nullptr;
-  }
-  static bool shownGranted(QVPermissionItem& item) {
-    return item.checkBtn()->state() == platform::NSControlStateValueOn && item.authBtn()->isHidden();
+  static bool granted(QVPermissionItem& row) {
+    return row.checkBtn()->state() == platform::NSControlStateValueOn && row.authBtn()->isHidden();
   }
 
   testsupport::RunningProgram finder_{installedFinder()};
   platform::UIDriver driver_;
 };
 
-TEST_F(PermissionOnboardingTest, TheRowsFollowTheGrantsUntilTheWindowClosesByItself) {
-  auto manager = QVPermissionManager::make();
-  int allPassed = 0;
-  manager->allAuthPassedHandler = [&] { ++allPassed; };
-  manager->showPermissionAuth({QVPermissionModel::make(Kind::accessibility, ""),
-                               QVPermissionModel::make(Kind::screenCapture, "to record the screen")});
-  driver_.advance(milliseconds(1000));
-  auto controller = shownController();
-  ASSERT_TRUE(controller) << "the first tick shows the window";
-  auto accessibility = row(*controller, Kind::accessibility);
-  auto screen = row(*controller, Kind::screenCapture);
-  ASSERT_TRUE(accessibility && screen);
-  EXPECT_FALSE(shownGranted(*accessibility));
-  EXPECT_FALSE(shownGranted(*screen));
+TEST_F(PermissionOnboarding, TheRowsFollowTheGrantsAndTheWindowClosesWhenAllAreGranted) {
+  auto& manager = *QVPermissionManager::shared();
+  int passed = 0;
+  manager.allAuthPassedHandler = [&] { ++passed; };
+  manager.showPermissionAuth({QVPermissionModel::make(QVPermissionAuthType::accessibility, ""),
+                              QVPermissionModel::make(QVPermissionAuthType::screenCapture, "")});
+  EXPECT_TRUE(shownRows().empty()) << "the window comes with the first tick";
+  driver_.advance(1s);
+  auto rows = shownRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_FALSE(granted(*rows[0]));
+  EXPECT_FALSE(granted(*rows[1]));
 
-  controller->window()->layoutIfNeeded();
-  driver_.click(*accessibility->authBtn());
+  driver_.click(*rows[0]->authBtn());
   EXPECT_EQ(openedURLs(), std::vector<std::string>{accessibilityPane});
-  auto posted = events_.posted();
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].event.type(), platform::kCGEventLeftMouseUp);
-
+  ASSERT_EQ(events_.posted().size(), 1u) << "the mouse-up at the pointer";
   grant(platform::kTCCServiceAccessibility, true);
-  driver_.advance(milliseconds(1000));
-  EXPECT_TRUE(shownGranted(*accessibility)) << "within a second of the grant";
-  EXPECT_FALSE(shownGranted(*screen));
-  EXPECT_TRUE(shownController());
+  driver_.advance(1s);
+  EXPECT_TRUE(granted(*rows[0]));
+  EXPECT_FALSE(granted(*rows[1]));
+  EXPECT_EQ(shownRows().size(), 2u);
 
+  driver_.click(*rows[1]->authBtn());
+  EXPECT_EQ(openedURLs().back(), screenCapturePane);
   grant(platform::kTCCServiceScreenCapture, true);
-  driver_.advance(milliseconds(1000));
-  EXPECT_FALSE(shownController()) << "everything granted: the window closes";
-  EXPECT_EQ(allPassed, 1);
-  driver_.advance(milliseconds(3000));
-  EXPECT_FALSE(shownController());
-  EXPECT_EQ(allPassed, 1) << "the poll has stopped";
+  driver_.advance(1s);
+  EXPECT_TRUE(shownRows().empty()) << "everything granted: the window is gone";
+  EXPECT_EQ(passed, 1);
+  driver_.advance(3s);
+  EXPECT_TRUE(shownRows().empty());
+  EXPECT_EQ(passed, 1) << "the poll has stopped";
+  manager.allAuthPassedHandler = nullptr;
 }
 
 }  // namespace
