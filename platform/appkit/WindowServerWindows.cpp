@@ -1,15 +1,17 @@
 #include "platform/appkit/WindowServerWindows.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSScreen.h"
 #include "platform/appkit/NSWindow.h"
-#include "platform/appkit/Snapshot.h"
 #include "platform/coregraphics/CGWindowList.h"
 
 namespace platform {
 namespace {
+
+std::atomic<OwnWindowRenderer> renderer{nullptr};
 
 // The window server counts from the top-left corner of the first screen, AppKit from its bottom-left.
 CGRect topLeftBounds(const CGRect& frame) {
@@ -25,13 +27,16 @@ std::vector<CGOwnWindow> ownWindows() {
     listed.push_back({window->title(), static_cast<std::int32_t>(window->level()), topLeftBounds(window->frame()),
                       true, [weak]() -> CGImageRef {
                         auto shown = weak.lock();
-                        return shown ? Snapshot::image(*shown) : nullptr;
+                        auto draw = renderer.load();
+                        return shown && draw ? draw(*shown) : nullptr;
                       }});
   }
   return listed;
 }
 
 }  // namespace
+
+void setOwnWindowRenderer(OwnWindowRenderer drawing) { renderer.store(drawing); }
 
 void listOwnWindowsWithWindowServer() {
   static std::once_flag listed;
