@@ -15,10 +15,6 @@
 #include "tests/Sources/QVPermissionManager/PermissionFixture.h"
 #include "tests/support/PrivateBus.h"
 
-// For the whole test program: fontconfig keeps its caches until the process ends, which the leak
-// checker would report for every test that lays out text.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace QVPermissionManager::testing {
 namespace {
 
