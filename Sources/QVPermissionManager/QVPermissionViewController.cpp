@@ -44,7 +44,7 @@ void registerActions() {
         {"skip", &QVPermissionViewController::skip},
     };
     for (const auto& [name, member] : table)
-      actions.addAction(selector(name), [member](platform::Object& receiver, const platform::ObjectRef&) {
+      actions.addAction(selector(name), [member = member](platform::Object& receiver, const platform::ObjectRef&) {
         (static_cast<QVPermissionViewController&>(receiver).*member)();
       });
     return true;

@@ -17,15 +17,22 @@
 
 namespace {
 
-// One root for the whole run, in a fresh temporary folder.
-const std::string& fuzzRoot() {
-  static const std::string root = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / ("WindowListFuzzer." + std::to_string(getpid()))).string();
+// One root for the whole run, in a fresh temporary folder removed at exit.
+struct FuzzRoot {
+  FuzzRoot() : folder((std::filesystem::temp_directory_path() / ("WindowListFuzzer." + std::to_string(getpid()))).string()) {
     std::filesystem::create_directories(folder + "/private/var/run/WindowServer");
     platform::Root::overrideForTesting(folder);
-    return folder;
-  }();
-  return root;
+  }
+  ~FuzzRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  const std::string folder;
+};
+
+const std::string& fuzzRoot() {
+  static const FuzzRoot root;
+  return root.folder;
 }
 
 void checkListed(const platform::Value::Array& list) {
