@@ -61,6 +61,16 @@ Placement place(CGSize image, CGSize title, CGRect area, NSCellImagePosition pos
   return {imageRect, titleRect};
 }
 
+NSImage::Ref tintedTemplate(const NSImage& image, const CGColor& color) {
+  auto tinted = image.copy();
+  if (!tinted) return nullptr;
+  tinted->lockFocus();
+  NSColor::colorWithCGColor(color)->setFill();
+  NSRectFillUsingOperation({CGPointZero, image.size()}, NSCompositingOperation::SourceIn);
+  tinted->unlockFocus();
+  return tinted;
+}
+
 }  // namespace
 
 void NSButton::draw(CGRect /*dirtyRect*/) {
@@ -99,10 +109,14 @@ void NSButton::draw(CGRect /*dirtyRect*/) {
     imageSize = sd::fittedRect(image_->size(), room, imageScaling_).size;
   }
   Placement placement = place(imageSize, titleSize, area, imagePosition_, isFlipped());
-  if (imageSize.width > 0) sd::drawImage(*image_, placement.image, NSImageScaling::AxesIndependently, fraction);
   NSColor::Ref ownColor = attributedTitle_ && attributedTitle_->foregroundColor ? attributedTitle_->foregroundColor
                                                                                  : contentTintColor_;
   CGColor titleColor = filled ? CGColorWhite : ownColor ? ownColor->cgColor() : sd::labelColor();
+  if (imageSize.width > 0) {
+    // A template image is drawn in the title's colour.
+    NSImage::Ref shown = image_->isTemplate() ? tintedTemplate(*image_, titleColor) : image_;
+    sd::drawImage(shown ? *shown : *image_, placement.image, NSImageScaling::AxesIndependently, fraction);
+  }
   sd::drawText(title_, *titleFont(), CGColorCreateCopyWithAlpha(titleColor, titleColor.alpha * fraction), placement.title);
 }
 

@@ -134,6 +134,20 @@ class ProcessTable {
     return found;
   }
 
+  // The one process, whatever it runs; none when it is gone.
+  NSRunningApplication::Ref withProcessIdentifier(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0) return nullptr;
+    auto file = executableFileOf(proc, pid);
+    if (file) seen_.insert_or_assign(pid, known(proc, pid, *file));
+    close(proc);
+    if (!file) return nullptr;
+    const SeenProcess& process = seen_.at(pid);
+    return std::make_shared<NSRunningApplication>(pid, process.bundleIdentifier.value_or(""), process.executablePath,
+                                                  process.names);
+  }
+
  private:
   SeenProcess known(int proc, pid_t pid, ExecutableFile file) {
     auto found = seen_.find(pid);
@@ -174,6 +188,18 @@ NSRunningApplication::Names NSRunningApplication::namesOf(const std::string& exe
     names.localizedName = folder.substr(slash + 1, folder.size() - slash - 1 - 4);
   }
   return names;
+}
+
+NSRunningApplication::Ref NSRunningApplication::current() { return withProcessIdentifier(getpid()); }
+
+NSRunningApplication::Ref NSRunningApplication::withProcessIdentifier(pid_t processIdentifier) {
+  if (processIdentifier <= 0) return nullptr;
+  return processTable().withProcessIdentifier(processIdentifier);
+}
+
+std::optional<URL> NSRunningApplication::executableURL() const {
+  if (executablePath_.empty()) return std::nullopt;
+  return URL::fileURLWithPath(Root::unmap(executablePath_).value_or(executablePath_));
 }
 
 NSRunningApplication::NSRunningApplication(pid_t processIdentifier, std::string bundleIdentifier,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/URL.h"
 
 namespace platform {
 
@@ -37,6 +38,14 @@ class NSRunningApplication : public Object {
 
   NSRunningApplication(pid_t processIdentifier, std::string bundleIdentifier, std::string executablePath,
                        Names names = {});
+
+  // This process.
+  static Ref current();
+  // Any live process this one may inspect, bundled or not (its bundle identifier may be empty);
+  // none for a process that is gone.
+  static Ref withProcessIdentifier(pid_t processIdentifier);
+  // The file the process runs (a macOS path inside the root, else the host path); none when unknown.
+  std::optional<URL> executableURL() const;
 
   pid_t processIdentifier() const { return processIdentifier_; }
   const std::string& bundleIdentifier() const { return bundleIdentifier_; }

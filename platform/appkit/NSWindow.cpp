@@ -5,6 +5,7 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSBeep.h"
 #include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/WindowServerWindows.h"
 
 namespace platform {
 
@@ -48,6 +49,7 @@ void visitViews(const NSView::Ref& view, const Visit& visit) {
 NSWindow::NSWindow(CGRect contentRect, NSWindowStyleMask style, NSBackingStoreType backing, bool /*defer*/)
     : frame_(frameRectForContentRect(contentRect, style)), styleMask_(style), backing_(backing) {
   registerWindowActions();
+  listOwnWindowsWithWindowServer();
   rootView_ = std::make_shared<NSView>(CGRectMake(0, 0, frame_.size.width, frame_.size.height));
   contentView_ = std::make_shared<NSView>();
   rootView_->addSubview(contentView_);

@@ -2,9 +2,11 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/appkit/NSHFSFileTypes.h"
 #include "platform/appkit/XdgOpen.h"
+#include "platform/foundation/Root.h"
 #include "platform/foundation/UTType.h"
 
 namespace platform {
@@ -43,6 +45,7 @@ struct OpenRecording {
   std::mutex mutex;
   std::optional<bool> result;  // none: not recording
   std::vector<URL> opened;
+  std::vector<std::vector<URL>> revealed;
 };
 
 OpenRecording& openRecording() {
@@ -80,6 +83,7 @@ NSWorkspace::Recorder::Recorder(bool result) {
   std::lock_guard lock(recording.mutex);
   recording.result = result;
   recording.opened.clear();
+  recording.revealed.clear();
 }
 
 NSWorkspace::Recorder::~Recorder() {
@@ -87,12 +91,34 @@ NSWorkspace::Recorder::~Recorder() {
   std::lock_guard lock(recording.mutex);
   recording.result.reset();
   recording.opened.clear();
+  recording.revealed.clear();
 }
 
 std::vector<URL> NSWorkspace::Recorder::openedURLs() const {
   auto& recording = openRecording();
   std::lock_guard lock(recording.mutex);
   return recording.opened;
+}
+
+std::vector<std::vector<URL>> NSWorkspace::Recorder::revealedURLs() const {
+  auto& recording = openRecording();
+  std::lock_guard lock(recording.mutex);
+  return recording.revealed;
+}
+
+void NSWorkspace::activateFileViewerSelectingURLs(const std::vector<URL>& fileURLs) const {
+  {
+    auto& recording = openRecording();
+    std::lock_guard lock(recording.mutex);
+    if (recording.result) {
+      recording.revealed.push_back(fileURLs);
+      return;
+    }
+  }
+  std::set<std::string> folders;
+  for (const auto& url : fileURLs)
+    if (url.isFileURL()) folders.insert(Root::map(url.deletingLastPathComponent().path()));
+  for (const auto& folder : folders) XdgOpen::open(folder, handOverGrace_);
 }
 
 }  // namespace platform

@@ -87,7 +87,13 @@ class NSWorkspace {
     Recorder& operator=(const Recorder&) = delete;
 
     std::vector<URL> openedURLs() const;
+    // What activateFileViewerSelectingURLs was asked to reveal, one list per call.
+    std::vector<std::vector<URL>> revealedURLs() const;
   };
+
+  // Shows the files in the file viewer, selected. Here: each distinct folder holding one of the
+  // file URLs (a macOS path, under the root) opens through xdg-open; other URLs are passed over.
+  void activateFileViewerSelectingURLs(const std::vector<URL>& fileURLs) const;
 
  private:
   NSWorkspace() = default;

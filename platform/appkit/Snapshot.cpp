@@ -3,12 +3,17 @@
 #include <cmath>
 
 #include "platform/appkit/NSGraphicsContext.h"
+#include "platform/appkit/WindowServerWindows.h"
 #include "platform/coregraphics/CGBitmapContext.h"
 #include "platform/quartzcore/CALayerRenderer.h"
 
 namespace platform {
 
 namespace {
+
+// Screen images show this process's windows as Snapshot draws them.
+[[maybe_unused]] const bool windowsDrawnForScreenImages =
+    (setOwnWindowRenderer([](const NSWindow& window) { return Snapshot::image(window); }), true);
 
 constexpr CGFloat standardButtonDiameter = 12;
 

@@ -14,8 +14,8 @@
 // - NSButton: bordered, a rounded rectangle (radius 5) in the control colour with a grey edge,
 //   light grey while pressed, the accent colour when a toggle is on; checkboxes and radio buttons
 //   a 14-point box or circle left of the title, filled with the accent colour when on; the image
-//   (scaled to fit when it is larger, by the scaling rule) and the title laid out by the image
-//   position, the title in the content tint or the label colour; disabled at half opacity.
+//   (scaled to fit when it is larger, by the scaling rule; a template image in the title's colour)
+//   and the title laid out by the image position, the title in the content tint or the label colour; disabled at half opacity.
 // - NSTextField: the background when it draws one, a one-point grey edge when bordered or
 //   bezeled, the text (or the placeholder in grey) in the cell's drawing rectangle (one line in its
 //   middle), in its font, colour (the label colour unless set) and alignment, wrapping and

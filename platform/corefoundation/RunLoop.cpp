@@ -11,6 +11,8 @@ RunLoop& RunLoop::main() {
   return *runLoop;
 }
 
+RunLoop& RunLoop::current() { return main(); }
+
 void RunLoop::add(const std::shared_ptr<Timer>& timer) {
   if (!timer || !timer->isValid()) return;
   {

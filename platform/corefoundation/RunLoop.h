@@ -13,6 +13,9 @@ class Timer;
 class RunLoop {
  public:
   static RunLoop& main();
+  // The calling thread's run loop. The model has one run loop, the main one, and the callers that
+  // schedule on the current run loop are on the main thread.
+  static RunLoop& current();
 
   // A timer already added, or invalidated, is left as it is.
   void add(const std::shared_ptr<Timer>& timer);

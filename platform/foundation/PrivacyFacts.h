@@ -17,4 +17,10 @@ bool isPrivacyServiceGranted(const std::string& service);
 // How this process is named in the facts; empty when it has no name.
 std::string privacyClientName();
 
+// What the system does when an application asks for a service it decides on: the client is listed
+// under the service as not allowed, unless it is listed already; the user may allow it later. False
+// when the facts cannot be written: no privacy database folder (it is never made here), or the
+// process has no name.
+bool listPrivacyClientAsAsking(const std::string& service);
+
 }  // namespace platform

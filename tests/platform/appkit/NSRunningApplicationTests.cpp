@@ -78,3 +78,35 @@ TEST(NSRunningApplication, NoIdentifierNoApplications) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(NSRunningApplication, AnyLiveProcessIsFoundByItsIdentifierWithItsExecutable) {
+  auto current = NSRunningApplication::current();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->processIdentifier(), getpid());
+  ASSERT_TRUE(current->executableURL());
+  EXPECT_EQ(current->executableURL()->path(), std::filesystem::canonical("/proc/self/exe").string());
+
+  testsupport::TemporaryRoot root;
+  const std::string copy = root.host("/System/Library/CoreServices/Finder");
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+  std::filesystem::copy_file(bundledProcess(), copy);
+  testsupport::RunningProgram finder(copy);
+  ASSERT_TRUE(finder.isRunning());
+  auto found = NSRunningApplication::withProcessIdentifier(finder.pid());
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(found->executableURL());
+  EXPECT_EQ(found->executableURL()->path(), "/System/Library/CoreServices/Finder") << "a macOS path inside the root";
+  EXPECT_EQ(found->executableURL()->lastPathComponent(), "Finder");
+
+  const pid_t gone = finder.pid();
+  finder.stop();
+  EXPECT_FALSE(NSRunningApplication::withProcessIdentifier(gone));
+  EXPECT_FALSE(NSRunningApplication::withProcessIdentifier(0));
+  EXPECT_FALSE(NSRunningApplication::withProcessIdentifier(-1));
+}
+
+}  // namespace
+}  // namespace platform

@@ -91,5 +91,23 @@ TEST_F(OpenURL, AnOpenerStillBusyCountsAsHandedOverAndIsReapedWhenItEnds) {
   EXPECT_TRUE(testsupport::eventually([&] { return ::kill(opener, 0) != 0 && errno == ESRCH; }, 20s));
 }
 
+TEST_F(OpenURL, RevealingOpensEachFolderOnceUnderTheRoot) {
+  testsupport::writeFakeCommand(xdgOpen, testsupport::recordingXdgOpen(record));
+  NSWorkspace::shared().activateFileViewerSelectingURLs(
+      {URL::fileURLWithPath("/Applications/Voltmere.app"), URL::fileURLWithPath("/Applications/Other.app"),
+       *URL::fromString("voltmere://not-a-file"), URL::fileURLWithPath("/Users/Shared/notes.txt")});
+  EXPECT_EQ(testsupport::readLines(record),
+            (std::vector<std::string>{root.hostPath() + "/Applications", root.hostPath() + "/Users/Shared"}));
+}
+
+TEST(Reveal, TheRecorderKeepsEachRequestInsteadOfOpening) {
+  NSWorkspace::Recorder recorder;
+  const std::vector<URL> selection{URL::fileURLWithPath("/Applications/Voltmere.app")};
+  NSWorkspace::shared().activateFileViewerSelectingURLs(selection);
+  NSWorkspace::shared().activateFileViewerSelectingURLs({});
+  EXPECT_EQ(recorder.revealedURLs(), (std::vector<std::vector<URL>>{selection, {}}));
+  EXPECT_TRUE(recorder.openedURLs().empty());
+}
+
 }  // namespace
 }  // namespace platform

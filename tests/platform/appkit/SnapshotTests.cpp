@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSGraphicsContext.h"
+#include "platform/appkit/NSImage.h"
 #include "platform/appkit/UIDriver.h"
 #include "platform/quartzcore/CALayer.h"
 
@@ -87,6 +89,28 @@ TEST(Snapshot, AViewDrawsForItsOwnAppearance) {
   EXPECT_EQ(platform::Snapshot::image(*view, 1)->pixelAt(1, 1), rgba(0, 0, 0, 255));
   view->setAppearance(platform::NSAppearance(platform::NSAppearanceNameAqua));
   EXPECT_EQ(platform::Snapshot::image(*view, 1)->pixelAt(1, 1), rgba(255, 255, 255, 255));
+}
+
+TEST(Snapshot, AButtonDrawsATemplateImageInItsTitleColour) {
+  // A black square with a clear border, marked as a template.
+  auto image = std::make_shared<platform::NSImage>(platform::CGSize{10, 10});
+  image->lockFocus();
+  platform::NSColor::blackColor()->setFill();
+  platform::NSRectFill(CGRectMake(2, 2, 6, 6));
+  image->unlockFocus();
+  image->setTemplate(true);
+  auto button = platform::NSButton::buttonWithImage(image, nullptr, nullptr);
+  button->setBordered(false);
+  button->setFrame(CGRectMake(0, 0, 10, 10));
+  button->setAppearance(platform::NSAppearance(platform::NSAppearanceNameDarkAqua));
+  auto dark = platform::Snapshot::image(*button, 1);
+  EXPECT_GT(dark->pixelAt(5, 5).red, 200) << "light on dark";
+  EXPECT_EQ(dark->pixelAt(0, 0).alpha, 0) << "clear stays clear";
+  button->setContentTintColor(platform::NSColor::colorWithRed(1, 0, 0, 1));
+  EXPECT_EQ(platform::Snapshot::image(*button, 1)->pixelAt(5, 5), rgba(255, 0, 0, 255));
+  image->setTemplate(false);
+  EXPECT_EQ(platform::Snapshot::image(*button, 1)->pixelAt(5, 5), rgba(0, 0, 0, 255)) << "other images keep their colours";
+  EXPECT_EQ(image->cgImage()->pixelAt(5, 5), rgba(0, 0, 0, 255)) << "the image itself is left alone";
 }
 
 }  // namespace
