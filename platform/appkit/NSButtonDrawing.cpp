@@ -26,6 +26,26 @@ void stroke(const CGColor& color, const NSBezierPath& path) {
   path.stroke();
 }
 
+// What shows in an "on" mark: a dot in a radio button, a tick in a checkbox, white on the accent.
+void drawOnMark(const CGRect& mark, bool radio, bool flipped) {
+  if (radio) {
+    fill(CGColorWhite, *NSBezierPath::bezierPathWithOvalInRect(CGRectInset(mark, mark.size.width * 0.3, mark.size.height * 0.3)));
+    return;
+  }
+  // The tick's corners as fractions of the mark, measured from its bottom left.
+  auto at = [&](CGFloat x, CGFloat y) {
+    return CGPointMake(mark.origin.x + x * mark.size.width, mark.origin.y + (flipped ? 1 - y : y) * mark.size.height);
+  };
+  auto tick = NSBezierPath::bezierPath();
+  tick->moveToPoint(at(0.24, 0.52));
+  tick->lineToPoint(at(0.43, 0.3));
+  tick->lineToPoint(at(0.77, 0.72));
+  tick->setLineWidth(2);
+  tick->setLineCapStyle(NSLineCapStyle::Round);
+  tick->setLineJoinStyle(NSLineJoinStyle::Round);
+  stroke(CGColorWhite, *tick);
+}
+
 // Image and title side by side, stacked or overlapping, centred in `area`.
 struct Placement {
   CGRect image;
@@ -94,6 +114,7 @@ void NSButton::draw(CGRect /*dirtyRect*/) {
                                                     : NSBezierPath::bezierPathWithRoundedRect(markRect, 3, 3);
     fill(on ? sd::accentColor() : sd::controlColor(), *shape);
     stroke(sd::controlEdgeColor(), *shape);
+    if (on) drawOnMark(markRect, buttonType_ == NSButtonType::Radio, isFlipped());
     area = CGRectMake(markRect.origin.x + markSize + gap, box.origin.y, box.size.width - markSize - gap - 2, box.size.height);
   }
   CGSize titleSize = imagePosition_ == NSCellImagePosition::ImageOnly ? CGSizeZero : sd::textSize(title_, *titleFont());

@@ -113,4 +113,25 @@ TEST(Snapshot, AButtonDrawsATemplateImageInItsTitleColour) {
   EXPECT_EQ(image->cgImage()->pixelAt(5, 5), rgba(0, 0, 0, 255)) << "the image itself is left alone";
 }
 
+TEST(Snapshot, AnOnCheckboxShowsAWhiteTickAndAnOnRadioButtonAWhiteDot) {
+  auto checkbox = platform::NSButton::checkboxWithTitle("", nullptr, nullptr);
+  checkbox->setFrame(CGRectMake(0, 0, 40, 20));
+  checkbox->setAppearance(platform::NSAppearance(platform::NSAppearanceNameDarkAqua));
+  // The mark is 14 points square at x 2, centred: the tick's lowest corner is near (8, 12).
+  EXPECT_LT(platform::Snapshot::image(*checkbox, 1)->pixelAt(8, 12).red, 150) << "off: no tick";
+  checkbox->setState(platform::NSControlStateValueOn);
+  auto on = platform::Snapshot::image(*checkbox, 1);
+  EXPECT_GT(on->pixelAt(8, 12).red, 200) << "the tick";
+  EXPECT_GT(on->pixelAt(8, 12).blue, 200);
+  EXPECT_LT(on->pixelAt(5, 6).red, 100) << "the accent around it";
+
+  auto radio = platform::NSButton::radioButtonWithTitle("", nullptr, nullptr);
+  radio->setFrame(CGRectMake(0, 0, 40, 20));
+  radio->setAppearance(platform::NSAppearance(platform::NSAppearanceNameDarkAqua));
+  radio->setState(platform::NSControlStateValueOn);
+  auto dot = platform::Snapshot::image(*radio, 1);
+  EXPECT_GT(dot->pixelAt(9, 10).red, 200) << "the dot";
+  EXPECT_LT(dot->pixelAt(5, 10).red, 100) << "the accent around it";
+}
+
 }  // namespace
