@@ -5,6 +5,7 @@
 
 #include "platform/coregraphics/CGBitmapContext.h"
 #include "platform/coregraphics/CGPath.h"
+#include "tests/support/StandInBundle.h"
 
 namespace testsupport {
 
@@ -77,13 +78,10 @@ std::string permissionStringsFile(const std::string& sourceDir) {
 }
 
 bool writePermissionStandInBundle(const std::string& hostFolder, const std::string& stringsFile) {
-  std::filesystem::path bundle = std::filesystem::path(hostFolder) / "QVCategoryKit_QVPermissionManager.bundle";
-  std::error_code error;
-  std::filesystem::create_directories(bundle / "en.lproj", error);
-  if (error) return false;
-  std::filesystem::copy_file(stringsFile, bundle / "en.lproj" / "Localizable.strings",
-                             std::filesystem::copy_options::overwrite_existing, error);
-  bool written = !error;
+  auto made = writeStandInBundleTexts(hostFolder, "QVPermissionManager", stringsFile);
+  if (!made) return false;
+  const std::filesystem::path& bundle = *made;
+  bool written = true;
   const std::pair<const char*, Drawing> images[] = {{"Accessbility@2x.png", drawAccessibility},
                                                     {"Folder@2x.png", drawFolder},
                                                     {"ScreenRecording@2x.png", drawScreen},

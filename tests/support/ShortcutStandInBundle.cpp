@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/coregraphics/CGPath.h"
+#include "tests/support/StandInBundle.h"
 #include "tests/support/StrokedMark.h"
 
 namespace testsupport {
@@ -30,13 +31,10 @@ bool writeIcon(const std::string& path, bool recover, const platform::CGColor& c
 }  // namespace
 
 bool writeShortcutStandInBundle(const std::string& hostFolder, const std::string& stringsFile) {
-  std::filesystem::path bundle = std::filesystem::path(hostFolder) / "QVCategoryKit_QVShortcutView.bundle";
-  std::error_code error;
-  std::filesystem::create_directories(bundle / "en.lproj", error);
-  if (error) return false;
-  std::filesystem::copy_file(stringsFile, bundle / "en.lproj" / "Localizable.strings",
-                             std::filesystem::copy_options::overwrite_existing, error);
-  bool written = !error;
+  auto made = writeStandInBundleTexts(hostFolder, "QVShortcutView", stringsFile);
+  if (!made) return false;
+  const std::filesystem::path& bundle = *made;
+  bool written = true;
   for (bool recover : {true, false})
     for (bool white : {true, false}) {
       std::string name = std::string(recover ? "shortcut_recover_" : "shortcut_close_") +
