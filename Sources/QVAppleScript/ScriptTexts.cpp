@@ -5,19 +5,13 @@
 namespace QVAppleScript {
 namespace {
 
-constexpr const char* moduleName = "QVAppleScript";
-
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVAppleScript";
 
 }  // namespace
 
 std::string localized(const std::string& key) {
   return platform::ModuleBundle::localizedString(
-      platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName), key);
+      platform::ModuleBundle::ofModule<moduleName>(), key);
 }
 
 }  // namespace QVAppleScript

@@ -7,16 +7,12 @@
 namespace QVFileAccess {
 namespace {
 
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVFileAccess";
 
 }  // namespace
 
 std::string localized(const std::string& key) {
-  const auto& bundle = platform::ModuleBundle::requireOnce<&BundleFinder::marker>("QVFileAccess");
+  const auto& bundle = platform::ModuleBundle::ofModule<moduleName>();
   return platform::ModuleBundle::localizedString(bundle, key);
 }
 

@@ -8,16 +8,10 @@ namespace QVHud {
 
 namespace {
 
-constexpr const char* moduleName = "QVHud";
-
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVHud";
 
 const platform::Bundle& moduleBundle() {
-  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
+  return platform::ModuleBundle::ofModule<moduleName>();
 }
 
 }  // namespace

@@ -8,16 +8,10 @@ namespace QVLanguage {
 
 namespace {
 
-constexpr const char* moduleName = "QVLanguage";
-
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVLanguage";
 
 const platform::Bundle& moduleBundle() {
-  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
+  return platform::ModuleBundle::ofModule<moduleName>();
 }
 
 }  // namespace

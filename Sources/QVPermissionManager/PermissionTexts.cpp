@@ -7,12 +7,9 @@
 namespace QVPermissionManager {
 namespace {
 
-// Marks this module's code for the bundle lookup.
-void moduleMarker() {}
+constexpr char moduleName[] = "QVPermissionManager";
 
-const platform::Bundle& moduleBundle() {
-  return platform::ModuleBundle::requireOnce<&moduleMarker>("QVPermissionManager");
-}
+const platform::Bundle& moduleBundle() { return platform::ModuleBundle::ofModule<moduleName>(); }
 
 }  // namespace
 

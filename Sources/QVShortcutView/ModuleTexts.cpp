@@ -5,16 +5,10 @@
 namespace QVShortcutView {
 namespace {
 
-constexpr const char* moduleName = "QVShortcutView";
-
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVShortcutView";
 
 const platform::Bundle& moduleBundle() {
-  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
+  return platform::ModuleBundle::ofModule<moduleName>();
 }
 
 }  // namespace

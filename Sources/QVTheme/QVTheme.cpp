@@ -8,16 +8,10 @@
 namespace QVTheme {
 namespace {
 
-constexpr const char* moduleName = "QVTheme";
-
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVTheme";
 
 const platform::Bundle& moduleBundle() {
-  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
+  return platform::ModuleBundle::ofModule<moduleName>();
 }
 
 }  // namespace

@@ -11,16 +11,10 @@
 namespace QVUpdateManager {
 namespace {
 
-constexpr const char* moduleName = "QVUpdateManager";
-
-// Marks this module's code for the bundle lookup.
-class BundleFinder {
- public:
-  static void marker() {}
-};
+constexpr char moduleName[] = "QVUpdateManager";
 
 const platform::Bundle& moduleBundle() {
-  return platform::ModuleBundle::requireOnce<&BundleFinder::marker>(moduleName);
+  return platform::ModuleBundle::ofModule<moduleName>();
 }
 
 std::optional<std::string> textIn(const platform::Value::Dict& dictionary, const std::string& key) {

@@ -38,9 +38,23 @@ class ModuleBundle {
     return *bundle;
   }
 
+  // requireOnce() for the module named `Name`, with a marker in the code of the module that asks:
+  // `Name` is that module's own constant (an array with internal linkage), so each module
+  // instantiates a marker of its own.
+  template <const char* Name>
+  static const Bundle& ofModule() {
+    return requireOnce<&OwnCode<Name>::marker>(Name);
+  }
+
   // The text for `key` in the bundle's default table ("Localizable.strings" of its preferred
   // localization); the key itself when it has none.
   static std::string localizedString(const Bundle& bundle, const std::string& key);
+
+ private:
+  template <const char* Name>
+  struct OwnCode {
+    static void marker() {}
+  };
 };
 
 }  // namespace platform
