@@ -21,10 +21,10 @@ bool isLoginWindowName(std::string name) {
 }  // namespace
 
 std::string User::home() {
-  uid_t candidate = getuid();
-  auto console = platform::SCDynamicStoreCopyConsoleUser(&candidate);
-  if (!console || console->empty() || isLoginWindowName(*console)) candidate = getuid();
-  auto entry = platform::getpwuid(candidate);
+  uid_t consoleUid = 0;
+  auto console = platform::SCDynamicStoreCopyConsoleUser(&consoleUid);
+  const bool somebodyAtTheScreen = console && !console->empty() && !isLoginWindowName(*console);
+  auto entry = platform::getpwuid(somebodyAtTheScreen ? consoleUid : getuid());
   if (entry && !entry->home.empty()) return entry->home;
   return platform::NSHomeDirectory();
 }

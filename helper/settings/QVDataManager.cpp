@@ -80,6 +80,8 @@ std::string QVDataManager::settingsPath() {
 }
 
 std::shared_ptr<const QVDataManager::Settings> QVDataManager::readSettings() {
+  // One read: the user facts it asks for more than once (the user database) are looked at once.
+  platform::FileSnapshot::LookOnce userFacts;
   const std::string path = settingsPath();
   QVKit::QVLog(QVKit::__QVLogStyle::Default, QVKit::QVLogSite{"Classes/Lib/QVDataManager", "getData()", __LINE__},
                "配置信息路径 " + path);

@@ -70,7 +70,17 @@ void CFNotificationCenter::postNotification(const std::string& name, const std::
                                             const std::optional<Value::Dict>& userInfo, CFOptionFlags) {
   // Every post goes out at once and to every session: there is one session here.
   bool distributed = channel_ == NotificationChannel::Distributed;
-  NotificationTransport::shared()->post(channel_, name, distributed ? encodeUserInfo(userInfo) : Bytes());
+  NotificationTransport::shared()->post(channel_, name, distributed ? encoded(userInfo) : Bytes());
+}
+
+Bytes CFNotificationCenter::encoded(const std::optional<Value::Dict>& userInfo) {
+  if (!userInfo) return {};
+  std::lock_guard lock(encodedMutex_);
+  if (!lastUserInfo_ || !identical(*lastUserInfo_, *userInfo)) {
+    lastEncoded_ = encodeUserInfo(userInfo);
+    lastUserInfo_ = userInfo;
+  }
+  return lastEncoded_;
 }
 
 std::size_t CFNotificationCenter::observerCount() const {

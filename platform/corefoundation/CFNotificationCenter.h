@@ -68,10 +68,16 @@ class CFNotificationCenter {
   };
 
   void deliver(const CFNotification& notification);
+  Bytes encoded(const std::optional<Value::Dict>& userInfo);
 
   const NotificationChannel channel_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Registration>> registrations_;
+  // Programs post the same values again and again (a reading every few seconds): the form written
+  // last is sent again while the values are equal.
+  std::mutex encodedMutex_;
+  std::optional<Value::Dict> lastUserInfo_;
+  Bytes lastEncoded_;
 };
 
 // The names the system's code calls.

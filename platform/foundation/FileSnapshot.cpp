@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "platform/foundation/FileDescriptorIO.h"
@@ -26,7 +27,18 @@ std::shared_ptr<const std::string> readWhole(const std::string& hostPath) {
   return std::make_shared<const std::string>(bytes->begin(), bytes->end());
 }
 
+std::atomic<std::uint64_t> lastScope{0};
+thread_local std::uint64_t currentScope = 0;  // the LookOnce living on this thread; 0: none
+
 }  // namespace
+
+FileSnapshot::LookOnce::LookOnce() : outermost_(currentScope == 0) {
+  if (outermost_) currentScope = ++lastScope;
+}
+
+FileSnapshot::LookOnce::~LookOnce() {
+  if (outermost_) currentScope = 0;
+}
 
 bool changedTooRecentlyToTrust(const FileIdentity& identity, std::int64_t now) {
   return now - std::max(identity.modified, identity.changed) < untrustedWindow;
@@ -38,10 +50,17 @@ std::int64_t wallClockNanoseconds() {
 }
 
 std::shared_ptr<const std::string> FileSnapshot::contents(const std::string& hostPath) {
+  const std::uint64_t scope = currentScope;
+  if (scope != 0) {
+    std::lock_guard lock(mutex_);
+    if (lookedInScope_ == scope && path_ == hostPath) return contents_;
+  }
   struct stat info {};
   const bool found = ::stat(hostPath.c_str(), &info) == 0;
   std::lock_guard lock(mutex_);
+  lookedInScope_ = scope;
   if (!found) {
+    path_ = hostPath;
     contents_.reset();
     trusted_ = false;
     return nullptr;

@@ -6,6 +6,10 @@
 // File times move on the kernel's clock tick, so a rewrite of the same size within the tick of the
 // last read can keep the identity. A file changed that recently is therefore read on every look
 // until it has been left alone for some ticks.
+//
+// A caller that asks the same facts several times for one answer (a settings read asks the user
+// database for two users) can hold a LookOnce on its thread: while it lives, a snapshot whose last
+// look was made in it hands that text out again without looking.
 
 #include <cstdint>
 #include <functional>
@@ -32,12 +36,24 @@ class FileSnapshot {
   // read. The very same text while the file is unchanged. Safe from any thread.
   std::shared_ptr<const std::string> contents(const std::string& hostPath);
 
+  class LookOnce {
+   public:
+    LookOnce();
+    ~LookOnce();
+    LookOnce(const LookOnce&) = delete;
+    LookOnce& operator=(const LookOnce&) = delete;
+
+   private:
+    bool outermost_;
+  };
+
  private:
   std::function<std::int64_t()> now_;
   std::mutex mutex_;
   std::string path_;
   FileIdentity identity_;
   bool trusted_ = false;
+  std::uint64_t lookedInScope_ = 0;  // the LookOnce the last look was made in; 0: none
   std::shared_ptr<const std::string> contents_;
 };
 

@@ -78,6 +78,29 @@ OpenedFolder openParent(const std::string& macPath) {
   return opened;
 }
 
+// The path handle of the file at a mapped path, opened in one step through the kernel with no link
+// followed anywhere. The mapped path holds no "." or ".." (Root::map resolves them), so a walk that
+// meets no link cannot leave the root. It fails with ELOOP when the root's own path holds a link,
+// and with ENOSYS on kernels without openat2.
+int openPathHandleWithoutLinks(const std::string& hostPath) {
+  open_how how{};
+  how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, hostPath.c_str(), &how, sizeof(how)));
+}
+
+// The same handle, the root trusted as it is and every folder below it opened without following links.
+int openPathHandleBelowRoot(const std::string& macPath, bool& missing) {
+  auto parent = openParent(macPath);
+  if (!parent.folder.isOpen()) {
+    missing = parent.missing;
+    return -1;
+  }
+  int item = ::openat(parent.folder.get(), parent.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (item < 0) missing = errno == ENOENT;
+  return item;
+}
+
 std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
@@ -122,27 +145,17 @@ NoFollowRead readRegularFileNoFollow(const std::string& macPath, std::size_t max
 NoFollowLook lookAtRegularFileNoFollow(const std::string& macPath, std::size_t maxSize) {
   NoFollowLook look;
   if (macPath.empty() || macPath.front() != '/') return look;
-  std::string below;
-  for (const auto& component : componentsBelowRoot(macPath)) below += (below.empty() ? "" : "/") + component;
-  if (below.empty()) return look;
-  FileDescriptor root(::open(Root::path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!root.isOpen()) return look;
-  // A link anywhere below the root refuses the whole path, as the walk of openParent() does.
-  open_how how{};
-  how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
-  FileDescriptor item(static_cast<int>(::syscall(SYS_openat2, root.get(), below.c_str(), &how, sizeof(how))));
-  if (!item.isOpen() && errno == ENOSYS) {
-    auto parent = openParent(macPath);
-    if (!parent.folder.isOpen()) {
-      look.missing = parent.missing;
+  const std::string hostPath = Root::map(macPath);
+  if (hostPath == Root::path()) return look;
+  FileDescriptor item(openPathHandleWithoutLinks(hostPath));
+  if (!item.isOpen()) {
+    if (errno == ENOENT) {
+      look.missing = true;
       return look;
     }
-    item = FileDescriptor(::openat(parent.folder.get(), parent.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  }
-  if (!item.isOpen()) {
-    look.missing = errno == ENOENT;
-    return look;
+    // A link on the way, perhaps only in the root's own path: the walk below the root tells.
+    item = FileDescriptor(openPathHandleBelowRoot(macPath, look.missing));
+    if (!item.isOpen()) return look;
   }
   struct stat seen {};
   if (::fstat(item.get(), &seen) != 0 || !S_ISREG(seen.st_mode) || static_cast<std::uint64_t>(seen.st_size) > maxSize) {

@@ -1,5 +1,6 @@
 #include "platform/foundation/Root.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,17 @@ std::vector<std::string_view> normalizedComponents(std::string_view path) {
   return components;
 }
 
+// Already in the form normalizedComponents() gives: no empty, "." or ".." component, no trailing "/".
+bool isNormalAbsolute(std::string_view path) {
+  for (size_t start = 1; start <= path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    std::string_view component = path.substr(start, end - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    start = end + 1;
+  }
+  return path.size() > 1;
+}
+
 std::string withoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -47,6 +59,10 @@ std::string path() {
 std::string map(std::string_view macPath) {
   if (macPath.empty() || macPath.front() != '/') return std::string(macPath);
   std::string mapped = path();
+  if (isNormalAbsolute(macPath)) {
+    if (mapped == "/") return std::string(macPath);
+    return mapped.append(macPath);
+  }
   for (std::string_view component : normalizedComponents(macPath)) {
     if (mapped.back() != '/') mapped += '/';
     mapped += component;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -44,19 +46,34 @@ std::optional<Passwd> parseEntry(const std::string& line) {
   return Passwd{fields[0], *uid, *gid, fields[4], fields[5], fields[6]};
 }
 
-// Asked on every control pass of the helper: the database is read again only once it has changed.
-std::optional<Passwd> findInRootDatabase(const std::function<bool(const Passwd&)>& matches) {
-  static auto* const database = new FileSnapshot;  // never destroyed: asked from any thread until exit
-  auto contents = database->contents(Root::map(Facts::UserDatabase));
-  if (!contents) return std::nullopt;
-  const std::string_view lines(*contents);
+std::vector<Passwd> parseDatabase(std::string_view lines) {
+  std::vector<Passwd> entries;
   for (std::size_t start = 0; start < lines.size();) {
     const std::size_t end = std::min(lines.find('\n', start), lines.size());
-    auto entry = parseEntry(std::string(lines.substr(start, end - start)));
-    if (entry && matches(*entry)) return entry;
+    if (auto entry = parseEntry(std::string(lines.substr(start, end - start)))) entries.push_back(std::move(*entry));
     start = end + 1;
   }
-  return std::nullopt;
+  return entries;
+}
+
+// Asked on every control pass of the helper: the database is read and parsed again only once it has
+// changed.
+std::optional<Passwd> findInRootDatabase(const std::function<bool(const Passwd&)>& matches) {
+  struct Parsed {
+    std::shared_ptr<const std::string> text;
+    std::vector<Passwd> entries;
+  };
+  // Never destroyed: asked from any thread until exit.
+  static auto* const database = new FileSnapshot;
+  static auto* const mutex = new std::mutex;
+  static auto* const parsed = new Parsed;
+  auto contents = database->contents(Root::map(Facts::UserDatabase));
+  if (!contents) return std::nullopt;
+  std::lock_guard lock(*mutex);
+  if (parsed->text != contents) *parsed = {contents, parseDatabase(*contents)};
+  auto found = std::find_if(parsed->entries.begin(), parsed->entries.end(), matches);
+  if (found == parsed->entries.end()) return std::nullopt;
+  return *found;
 }
 
 Passwd fromSystem(const struct passwd& entry) {

@@ -4,6 +4,7 @@
 #include "platform/foundation/Object.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -264,6 +265,40 @@ bool operator==(const Value& a, const Value& b) {
   if (a.kind() == Value::Kind::Object) return a.object()->isEqual(*b.object());
   return a.storage_ == b.storage_;
 }
+
+namespace {
+
+bool identicalWithin(const Value& a, const Value& b, std::size_t depth);
+
+bool identicalWithin(const Value::Dict& a, const Value::Dict& b, std::size_t depth) {
+  return std::ranges::equal(a, b, [depth](const auto& x, const auto& y) {
+    return x.first == y.first && identicalWithin(x.second, y.second, depth);
+  });
+}
+
+// Deeper than any reader or writer accepts counts as different, so nothing recurses without end.
+bool identicalWithin(const Value& a, const Value& b, std::size_t depth) {
+  if (a.kind() != b.kind() || depth > Value::maxNestingDepth) return false;
+  switch (a.kind()) {
+    case Value::Kind::Real:
+      return std::bit_cast<std::uint64_t>(*a.real()) == std::bit_cast<std::uint64_t>(*b.real());
+    case Value::Kind::Array:
+      return std::ranges::equal(*a.array(), *b.array(),
+                                [depth](const Value& x, const Value& y) { return identicalWithin(x, y, depth + 1); });
+    case Value::Kind::Dictionary:
+      return identicalWithin(*a.dict(), *b.dict(), depth + 1);
+    case Value::Kind::Object:
+      return a.object() == b.object();
+    default:
+      return a == b;
+  }
+}
+
+}  // namespace
+
+bool identical(const Value& a, const Value& b) { return identicalWithin(a, b, 0); }
+
+bool identical(const Value::Dict& a, const Value::Dict& b) { return identicalWithin(a, b, 1); }
 
 std::string Value::description() const {
   std::string out;

@@ -102,6 +102,9 @@ class Value {
   // rounding through double); NaN equals NaN so that a value always equals itself;
   // objects by their isEqual; everything else only within its own kind.
   friend bool operator==(const Value& a, const Value& b);
+  // Stricter: the same kind all through, reals bit for bit, objects the very same. Identical values
+  // have the same property-list form.
+  friend bool identical(const Value& a, const Value& b);
 
   // Foundation's plain description, in the old-style property-list form for
   // containers. See Value.cpp for the exact rules.
@@ -119,6 +122,8 @@ class Value {
 
   Storage storage_;
 };
+
+bool identical(const Value::Dict& a, const Value::Dict& b);
 
 // The description, for logs and test messages.
 std::ostream& operator<<(std::ostream& stream, const Value& value);

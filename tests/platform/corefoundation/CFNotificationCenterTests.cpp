@@ -43,6 +43,22 @@ TEST_F(CFNotificationCenterTest, DeliversNameUserInfoAndThePostersIdentity) {
   EXPECT_EQ(received[1].sender, (SenderIdentity{501, 4242}));
 }
 
+TEST_F(CFNotificationCenterTest, EachPostCarriesItsOwnUserInfo) {
+  auto& center = CFNotificationCenter::distributedCenter();
+  observe(center, "A");
+  const std::vector<std::optional<Value::Dict>> posted{
+      Value::Dict{{"t", Value(31)}}, Value::Dict{{"t", Value(31)}}, Value::Dict{{"t", Value(32)}},
+      std::nullopt,                  Value::Dict{{"t", Value(32)}}, Value::Dict{{"t", Value(32.0)}},
+      Value::Dict{{"t", Value(true)}}, Value::Dict{{"t", Value(1)}},
+  };
+  for (const auto& userInfo : posted) center.postNotification("A", std::nullopt, userInfo, 0);
+  ASSERT_EQ(received.size(), posted.size());
+  for (std::size_t index = 0; index < posted.size(); ++index) {
+    // Equal numbers of another kind are other values on the wire: the kind must arrive too.
+    EXPECT_TRUE(identical(received[index].userInfo, posted[index] ? Value(*posted[index]) : Value())) << index;
+  }
+}
+
 TEST_F(CFNotificationCenterTest, MatchesByNameAndObjectFilter) {
   auto& center = CFNotificationCenter::distributedCenter();
   observe(center, std::nullopt);              // every name

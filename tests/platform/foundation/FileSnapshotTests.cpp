@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TemporaryRoot.h"
@@ -87,6 +88,29 @@ TEST_F(FileSnapshotTest, AnotherPathIsAnotherFile) {
   ASSERT_EQ(*snapshot_.contents(path_), "bob 501\n");
   EXPECT_EQ(*snapshot_.contents(root_.host("/private/var/run/other")), "eve 502\n");
   EXPECT_EQ(*snapshot_.contents(path_), "bob 501\n");
+}
+
+TEST_F(FileSnapshotTest, LooksOnceWhileALookOnceLivesOnTheThread) {
+  root_.writeFile("/private/var/run/fact", "bob 501\n");
+  std::shared_ptr<const std::string> inScope;
+  {
+    platform::FileSnapshot::LookOnce outer;
+    inScope = snapshot_.contents(path_);
+    ASSERT_EQ(*inScope, "bob 501\n");
+    {
+      platform::FileSnapshot::LookOnce nested;
+      root_.writeFile("/private/var/run/fact", "carol 502\n");
+      EXPECT_EQ(snapshot_.contents(path_), inScope) << "a nested scope is the same one";
+    }
+    EXPECT_EQ(snapshot_.contents(path_), inScope) << "still the scope's first look";
+    std::string otherThreadSaw;
+    std::thread([&] { otherThreadSaw = *snapshot_.contents(path_); }).join();
+    EXPECT_EQ(otherThreadSaw, "carol 502\n") << "another thread looks for itself";
+  }
+  EXPECT_EQ(*snapshot_.contents(path_), "carol 502\n");
+  platform::FileSnapshot::LookOnce next;
+  root_.writeFile("/private/var/run/fact", "dave 503\n");
+  EXPECT_EQ(*snapshot_.contents(path_), "dave 503\n") << "a new scope looks again";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/foundation/Root.h"
 #include "tests/support/TemporaryRoot.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ TEST_F(NoFollowFilesTest, ReadsARegularFileWithinTheLimit) {
   EXPECT_EQ(statusOf("/Users/bob/empty"), Status::read);
 }
 
+// The read and the look answer alike, also when the root itself is reached through a link.
 TEST_F(NoFollowFilesTest, RefusesLinksAndAnythingButARegularFile) {
   namespace fs = std::filesystem;
   root_.writeFile("/etc/secret", "root's");
@@ -40,6 +42,8 @@ TEST_F(NoFollowFilesTest, RefusesLinksAndAnythingButARegularFile) {
   fs::create_symlink(root_.host("/nowhere"), root_.host("/Users/bob/dangling"));
   ASSERT_EQ(mkfifo(root_.host("/Users/bob/fifo").c_str(), 0600), 0);
   fs::create_directories(root_.host("/Users/bob/directory"));
+  const std::string linkedRoot = root_.hostPath() + "-linked";
+  fs::create_symlink(root_.hostPath(), linkedRoot);
 
   struct Case {
     const char* path;
@@ -50,9 +54,24 @@ TEST_F(NoFollowFilesTest, RefusesLinksAndAnythingButARegularFile) {
       {"/Users/bob/dangling", Status::refused}, {"/Users/bob/fifo", Status::refused},
       {"/Users/bob/directory", Status::refused}, {"/Users/bob/real/file", Status::read},
       {"/Users/bob/missing", Status::missing},  {"/Users/nobody/missing", Status::missing},
+      {"/Users/bob/../../etc/secret", Status::read}, {"/", Status::refused},
       {"relative", Status::refused},
   };
-  for (const auto& testCase : cases) EXPECT_EQ(statusOf(testCase.path), testCase.status) << testCase.path;
+  for (const std::string& rootPath : {root_.hostPath(), linkedRoot}) {
+    Root::overrideForTesting(rootPath);
+    for (const auto& testCase : cases) {
+      SCOPED_TRACE(rootPath + " " + testCase.path);
+      EXPECT_EQ(statusOf(testCase.path), testCase.status);
+      auto look = lookAtRegularFileNoFollow(testCase.path, 100);
+      EXPECT_EQ(look.found, testCase.status == Status::read);
+      EXPECT_EQ(look.missing, testCase.status == Status::missing);
+      if (look.found) {
+        EXPECT_EQ(look.identity, readRegularFileNoFollow(testCase.path, 100).identity);
+      }
+    }
+  }
+  Root::overrideForTesting(root_.hostPath());
+  fs::remove(linkedRoot);
 }
 
 TEST_F(NoFollowFilesTest, CreatesOnlyWhereNothingIs) {

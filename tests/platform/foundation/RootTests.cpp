@@ -21,6 +21,9 @@ TEST(Root, MapsAbsolutePathsUnderTheRootAndCannotClimbAboveIt) {
       {"/Users/../../..", r},
       {"/Users/./ann//Documents/", r + "/Users/ann/Documents"},
       {"/Library/a/../b", r + "/Library/b"},
+      {"/Library/a/..", r + "/Library"},
+      {"/Library/.", r + "/Library"},
+      {"/.config/..x/...", r + "/.config/..x/..."},
       {"relative/path", "relative/path"},
   };
   for (const auto& c : cases) EXPECT_EQ(map(c.macPath), c.expected) << c.macPath;
@@ -41,6 +44,8 @@ TEST(Root, TheEnvironmentNamesTheRootWhenNoTestOverridesIt) {
   unsetenv("QV_PLATFORM_ROOT");
   EXPECT_EQ(platform::Root::path(), "/");
   EXPECT_EQ(map("/Library/../x"), "/x");
+  EXPECT_EQ(map("/Library/x"), "/Library/x");
+  EXPECT_EQ(map("//Library"), "/Library");
 }
 
 }  // namespace

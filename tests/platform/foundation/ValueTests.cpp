@@ -138,52 +138,58 @@ TEST(Value, LenientNumberReadsConvertAcrossKindsAndSaturate) {
   }
 }
 
+// Identical is the stricter column: the same kind all through, reals bit for bit, the very same object.
 TEST(Value, EqualityComparesNumbersExactlyAcrossKindsAndEverythingElseWithinItsKind) {
   auto widget = std::make_shared<Widget>();
   struct Row {
     Value a;
     Value b;
     bool equal;
+    bool identical;
   };
   const std::vector<Row> rows = {
-      {true, 1, true},
-      {false, 0, true},
-      {true, 2, false},
-      {true, 1.0, true},
-      {1, 1.0, true},
-      {-1, -1.0, true},
-      {1u, 1, true},
-      {uint64Max, -1, false},
-      {int64Max, 9223372036854775807.0, false},  // the double is 2^63
-      {std::uint64_t{1} << 63, 9223372036854775808.0, true},
-      {(std::int64_t{1} << 53) + 1, 9007199254740992.0, false},
-      {0.5, 0, false},
-      {nan, nan, true},
-      {0.0, -0.0, true},
-      {"1", 1, false},
-      {"a", "a", true},
-      {"a", "b", false},
-      {Bytes{'a', 'b'}, "ab", false},
-      {Bytes{1, 2}, Bytes{1, 2}, true},
-      {Date{1}, Date{1}, true},
-      {Date{1}, Date{2}, false},
-      {Date{1}, 1.0, false},
-      {Value(), Value(), true},
-      {Value(), 0, false},
-      {Value(), "", false},
-      {Value::Array{1, "x"}, Value::Array{1.0, "x"}, true},
-      {Value::Array{1}, Value::Array{1, 2}, false},
-      {Value::Dict{{"a", 1}}, Value::Dict{{"a", true}}, true},
-      {Value::Dict{{"a", 1}}, Value::Dict{{"b", 1}}, false},
-      {Value::Array{}, Value::Dict{}, false},
-      {widget, widget, true},
-      {widget, std::make_shared<Widget>(), false},
-      {std::make_shared<Named>("x"), std::make_shared<Named>("x"), true},
-      {std::make_shared<Named>("x"), "x", false},
+      {true, 1, true, false},
+      {false, 0, true, false},
+      {true, 2, false, false},
+      {true, 1.0, true, false},
+      {1, 1.0, true, false},
+      {-1, -1.0, true, false},
+      {1u, 1, true, false},
+      {uint64Max, -1, false, false},
+      {int64Max, 9223372036854775807.0, false, false},  // the double is 2^63
+      {std::uint64_t{1} << 63, 9223372036854775808.0, true, false},
+      {(std::int64_t{1} << 53) + 1, 9007199254740992.0, false, false},
+      {0.5, 0, false, false},
+      {nan, nan, true, true},
+      {0.0, -0.0, true, false},
+      {"1", 1, false, false},
+      {"a", "a", true, true},
+      {"a", "b", false, false},
+      {Bytes{'a', 'b'}, "ab", false, false},
+      {Bytes{1, 2}, Bytes{1, 2}, true, true},
+      {Date{1}, Date{1}, true, true},
+      {Date{1}, Date{2}, false, false},
+      {Date{1}, 1.0, false, false},
+      {Value(), Value(), true, true},
+      {Value(), 0, false, false},
+      {Value(), "", false, false},
+      {Value::Array{1, "x"}, Value::Array{1.0, "x"}, true, false},
+      {Value::Array{1}, Value::Array{1, 2}, false, false},
+      {Value::Dict{{"a", 1}}, Value::Dict{{"a", true}}, true, false},
+      {Value::Dict{{"a", 1}}, Value::Dict{{"b", 1}}, false, false},
+      {Value::Array{}, Value::Dict{}, false, false},
+      {widget, widget, true, true},
+      {widget, std::make_shared<Widget>(), false, false},
+      {std::make_shared<Named>("x"), std::make_shared<Named>("x"), true, false},
+      {std::make_shared<Named>("x"), "x", false, false},
+      {Value::Dict{{"a", Value::Array{1, "x"}}}, Value::Dict{{"a", Value::Array{1, "x"}}}, true, true},
+      {Value::Dict{{"a", Value::Array{1, "x"}}}, Value::Dict{{"a", Value::Array{1u, "x"}}}, true, false},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.a == row.b, row.equal) << row.a.description() << " vs " << row.b.description();
     EXPECT_EQ(row.b == row.a, row.equal) << row.b.description() << " vs " << row.a.description();
+    EXPECT_EQ(identical(row.a, row.b), row.identical) << row.a.description() << " vs " << row.b.description();
+    EXPECT_EQ(identical(row.b, row.a), row.identical) << row.b.description() << " vs " << row.a.description();
   }
 }
 
