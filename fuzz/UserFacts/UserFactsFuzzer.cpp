@@ -2,7 +2,7 @@
 // root helper reads on every control pass. Whatever their bytes (the input up to its first NUL is
 // the console-user fact, the rest the database): a user found by number or name is that user, the
 // console user's home is the database's when it has one, and the settings file the helper looks
-// for stays inside the root.
+// for, and every folder it makes, stay inside the root.
 
 #include <unistd.h>
 
@@ -29,9 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // One root for the whole run, in a fresh temporary folder removed at exit, with the helper's bundle
-// as the main one.
+// as the main one. The run's working folder is an empty one beside it: nothing may appear there.
 struct FuzzRoot {
   FuzzRoot() : folder((fs::temp_directory_path() / ("UserFactsFuzzer." + std::to_string(getpid()))).string()) {
+    fs::create_directories(folder + ".cwd");
+    fs::current_path(folder + ".cwd");
     const std::string bundle = "/Library/PrivilegedHelperTools/Helper.app";
     fs::create_directories(folder + bundle + "/Contents");
     fs::create_directories(folder + "/private/var/run");
@@ -46,6 +48,7 @@ struct FuzzRoot {
   ~FuzzRoot() {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+    fs::remove_all(folder + ".cwd", ignored);
   }
   const std::string folder;
 };
@@ -88,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string settings = helper::QVDataManager::settingsPath();
   if (!staysInside(platform::Root::map(settings), root)) __builtin_trap();
   helper::QVDataManager::readSettings();
+  if (!fs::is_empty(".")) __builtin_trap();  // a path was built on something relative
   return 0;
 }

@@ -28,6 +28,10 @@ std::vector<std::string> splitFields(const std::string& line) {
   }
 }
 
+// Paths are built on a home: one that is not absolute would put them wherever the process happens to
+// run, so it reads as none and the callers' fallbacks answer.
+std::string absoluteOrNone(std::string home) { return !home.empty() && home.front() == '/' ? home : std::string(); }
+
 template <class Id>
 std::optional<Id> parseId(const std::string& text) {
   Id id{};
@@ -43,7 +47,7 @@ std::optional<Passwd> parseEntry(const std::string& line) {
   auto uid = parseId<uid_t>(fields[2]);
   auto gid = parseId<gid_t>(fields[3]);
   if (!uid || !gid) return std::nullopt;
-  return Passwd{fields[0], *uid, *gid, fields[4], fields[5], fields[6]};
+  return Passwd{fields[0], *uid, *gid, fields[4], absoluteOrNone(fields[5]), fields[6]};
 }
 
 std::vector<Passwd> parseDatabase(std::string_view lines) {
@@ -78,7 +82,7 @@ std::optional<Passwd> findInRootDatabase(const std::function<bool(const Passwd&)
 
 Passwd fromSystem(const struct passwd& entry) {
   return Passwd{entry.pw_name ? entry.pw_name : "", entry.pw_uid, entry.pw_gid,
-                entry.pw_gecos ? entry.pw_gecos : "", entry.pw_dir ? entry.pw_dir : "",
+                entry.pw_gecos ? entry.pw_gecos : "", absoluteOrNone(entry.pw_dir ? entry.pw_dir : ""),
                 entry.pw_shell ? entry.pw_shell : ""};
 }
 

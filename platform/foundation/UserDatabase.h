@@ -14,7 +14,7 @@ struct Passwd {
   uid_t uid = 0;
   gid_t gid = 0;
   std::string gecos;
-  std::string home;
+  std::string home;  // absolute, or empty when the database gives none or a relative one
   std::string shell;
 };
 

@@ -29,6 +29,7 @@ TEST(User, TheConsoleUserDecidesTheHome) {
       {"an entry without a home", "nohome 502", "/var/root", "root", false},
       {"a home ending in a slash", "slash 503", "/Users/slash/", "", false},
       {"a user missing from the database", "ghost 504", "/var/root", "root", false},
+      {"a relative home", "relative 505", "/var/root", "root", false},
   };
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.what);
@@ -37,7 +38,8 @@ TEST(User, TheConsoleUserDecidesTheHome) {
                                       ":0:System Administrator:/var/root:/bin/sh\n"
                                       "tester:x:501:20:Tester:/Users/tester:/bin/zsh\n"
                                       "nohome:x:502:20:No Home::/bin/zsh\n"
-                                      "slash:x:503:20:Slash:/Users/slash/:/bin/zsh\n");
+                                      "slash:x:503:20:Slash:/Users/slash/:/bin/zsh\n"
+                                      "relative:x:505:20:Relative:Users/relative:/bin/zsh\n");
     if (screen.consoleUser) root.writeFile(platform::Facts::ConsoleUserFile, *screen.consoleUser + "\n");
     EXPECT_EQ(User::home(), screen.home);
     EXPECT_EQ(User::name(), screen.name);

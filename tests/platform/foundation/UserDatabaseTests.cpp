@@ -13,7 +13,8 @@ TEST(UserDatabase, LooksUpUsersInTheRootsDatabase) {
                  "root:*:0:0:System Administrator:/var/root:/bin/sh\n"
                  "broken line\n"
                  "bad:x:notanumber:20::/Users/bad:/bin/zsh\n"
-                 "ann:x:501:20:Ann:/Users/ann:/bin/zsh\n");
+                 "ann:x:501:20:Ann:/Users/ann:/bin/zsh\n"
+                 "rel:x:502:20:Relative:Users/rel:/bin/zsh\n");
   auto ann = platform::getpwuid(501);
   ASSERT_TRUE(ann);
   EXPECT_EQ(ann->name, "ann");
@@ -21,7 +22,8 @@ TEST(UserDatabase, LooksUpUsersInTheRootsDatabase) {
   EXPECT_EQ(ann->gid, 20u);
   EXPECT_EQ(platform::getpwnam("root")->uid, 0u);
   EXPECT_FALSE(platform::getpwnam("bad"));
-  EXPECT_FALSE(platform::getpwuid(502));
+  EXPECT_EQ(platform::getpwuid(502)->home, "") << "a relative home is none";
+  EXPECT_FALSE(platform::getpwuid(503));
 }
 
 TEST(UserDatabase, AMissingDatabaseKnowsNobody) {
