@@ -63,6 +63,8 @@ std::optional<platform::BookmarkBytes> QVFileAccess::bookmarkData(const platform
     if (found == bookmarks.end() || !found->second.data()) return std::nullopt;
     return *found->second.data();
   };
+  // Entries are kept for file URLs; climbing another scheme's path would end on one of them.
+  if (!url.isFileURL()) return std::nullopt;
   platform::URL current = url;
   while (current.path().size() > 1) {
     if (auto data = storedFor(current)) return data;

@@ -138,13 +138,17 @@ platform::NSView::Ref QVFileAccess::makeRootAccessoryView() {
 
 void QVFileAccess::authRootPath(const platform::ObjectRef& sender) {
   if (auto control = std::dynamic_pointer_cast<platform::NSControl>(sender)) control->setEnabled(false);
-  if (openPanelModel_) openPanelModel_->openPanel->close();
+  // The request whose panel is closed here: another one begun during the delay keeps its own panel.
+  std::shared_ptr<QVFileAccessOpenPanelModel> closed = openPanelModel_;
+  if (!closed) return;
+  closed->openPanel->close();
   std::weak_ptr<QVFileAccess> weak = std::static_pointer_cast<QVFileAccess>(shared_from_this());
-  platform::DispatchQueue::main()->asyncAfter(platform::durationFromSeconds(rootRequestDelaySeconds), [weak] {
+  platform::DispatchQueue::main()->asyncAfter(platform::durationFromSeconds(rootRequestDelaySeconds), [weak, closed] {
     auto self = weak.lock();
-    if (!self || !self->openPanelModel_ || !self->openPanelModel_->completionHandler) return;
-    // The closed panel never ends, so its model leaves the slot here.
-    auto closed = std::move(self->openPanelModel_);
+    if (!self) return;
+    // The closed panel never ends, so its model leaves the slot here, if it still holds it.
+    if (self->openPanelModel_ == closed) self->openPanelModel_.reset();
+    if (!closed->completionHandler) return;
     self->requestAccess(platform::URL::fileURLWithPath("/"), closed->tempAuth, closed->completionHandler);
   });
 }

@@ -82,7 +82,8 @@ NSUserAppleScriptTask::Ref NSUserAppleScriptTask::initWithURL(const URL& url, NS
     return nullptr;
   };
   const std::string hostPath = Root::map(url.path());
-  if (!url.isFileURL() || !std::filesystem::exists(hostPath))
+  std::error_code unreadable;  // a name too long or a folder that cannot be searched: no such file either
+  if (!url.isFileURL() || !std::filesystem::exists(hostPath, unreadable))
     return refuse(fileError(NSFileReadNoSuchFileError, url, "there is no such file."));
   auto folder = FileManager::defaultManager().applicationScriptsDirectory();
   if (!folder || !isInside(hostPath, Root::map(folder->path())))

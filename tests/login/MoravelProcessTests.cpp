@@ -37,15 +37,14 @@ class Moravel : public ::testing::Test {
 
 bool exitedNormally(std::optional<int> status) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0; }
 
-// The one test that waits the launcher's ten seconds in real time.
 TEST_F(Moravel, OpensTheMainApplicationOnceAndExitsNormallyAboutTenSecondsLater) {
   installXdgOpen(0);
-  LauncherProcess launcher = launch(1);
+  LauncherProcess launcher = launch(10);  // ten simulated seconds in one real second
   ASSERT_TRUE(launcher.started());
-  auto status = launcher.waitForExit(120s);
+  auto status = launcher.waitForExit(60s);
   EXPECT_TRUE(exitedNormally(status)) << status.value_or(-1);
-  EXPECT_GE(launcher.lifetime(), 10s);
-  EXPECT_LT(launcher.lifetime(), 40s);
+  EXPECT_GE(launcher.lifetime(), 1s);
+  EXPECT_LT(launcher.lifetime(), 4s);
   EXPECT_EQ(opened(), std::vector<std::string>{"voltmere://"});
   EXPECT_EQ(launcher.output(), "");
 }

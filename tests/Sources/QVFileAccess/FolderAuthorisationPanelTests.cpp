@@ -278,6 +278,25 @@ TEST_F(RootButton, PressingItClosesThePanelAndAsksForTheTopWithTheSameCompletion
   EXPECT_TRUE(store().empty());  // the same temp
 }
 
+TEST_F(RootButton, ARequestBegunDuringTheDelayKeepsItsPanelAndTheTopIsAskedForThePressedOne) {
+  auto access = onSystem(15, 0);
+  access->allowRootOption = true;
+  platform::NSAlert::ScriptedAnswers script({});
+  std::vector<std::string> answers;
+  access->requestAccess(folder("Docs"), true, [&](bool granted) { answers.push_back(std::string("A ") + (granted ? "yes" : "no")); });
+  rootButton()->performClick(nullptr);
+  access->requestAccess(folder("Music"), true, [&](bool granted) { answers.push_back(std::string("B ") + (granted ? "yes" : "no")); });
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(offered(), path("Music"));
+  driver.advance(platform::durationFromSeconds(0.2));
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_EQ(offered(), "/");
+  ASSERT_TRUE(driver.answerModal(choose(path("Music"))));  // the panels are answered in the order shown
+  EXPECT_EQ(answers, std::vector<std::string>{"B yes"});
+  ASSERT_TRUE(driver.answerModal(choose("/")));
+  EXPECT_EQ(answers, (std::vector<std::string>{"B yes", "A yes"}));
+}
+
 TEST_F(RootButton, WhenTheTopIsAlreadyCoveredTheCompletionGetsTrueWithoutAPanel) {
   auto access = onSystem(15, 0);
   access->allowRootOption = true;

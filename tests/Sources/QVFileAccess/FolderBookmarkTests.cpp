@@ -52,6 +52,8 @@ TEST_F(FolderBookmarks, AnEntryForTheTopCoversEveryPathAndANonDataEntryIsPassedO
   std::size_t before = startsOf(top);
   EXPECT_TRUE(access->loadAccess(path("a/b")));
   EXPECT_TRUE(access->loadAccess(std::string("/Library/Anything")));
+  EXPECT_FALSE(access->loadAccess(*platform::URL::fromString("https://example.com" + path("a/b"))))
+      << "another scheme is never covered by a folder's entry";
   EXPECT_EQ(startsOf(top) - before, 2u);
   EXPECT_EQ(printed(), "");
 }

@@ -118,6 +118,7 @@ TEST_F(UserScriptTaskTest, OnlyAnExistingFileInTheScriptsFolderMakesATask) {
       {script("missing.scpt"), 260},
       {"/Users/ann/elsewhere.scpt", 257},
       {script("../other.app/a.scpt"), 260},
+      {script(std::string(300, 'a') + ".scpt"), 260},  // longer than a name may be
       {std::string(scriptsFolder) + "/../com.example.app/../../../elsewhere.scpt", 257},
       {script("link.scpt"), 257},
       {scriptsFolder, 257},
