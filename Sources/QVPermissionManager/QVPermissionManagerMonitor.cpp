@@ -21,7 +21,8 @@ constexpr auto showDelay = std::chrono::milliseconds(200);
 std::vector<QVPermissionAuthType> kindsOf(const std::vector<QVPermissionModel::Ref>& models) {
   std::vector<QVPermissionAuthType> kinds;
   kinds.reserve(models.size());
-  for (const auto& model : models) kinds.push_back(model->authType);
+  // No model is no permission to ask for, as the window's rows take it.
+  for (const auto& model : models) kinds.push_back(model ? model->authType : QVPermissionAuthType::none);
   return kinds;
 }
 

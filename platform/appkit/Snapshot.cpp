@@ -18,10 +18,7 @@ namespace {
 constexpr CGFloat standardButtonDiameter = 12;
 
 std::shared_ptr<CGBitmapContext> canvas(CGSize size, CGFloat scale) {
-  int width = static_cast<int>(std::ceil(size.width * scale));
-  int height = static_cast<int>(std::ceil(size.height * scale));
-  if (!(width >= 1 && height >= 1 && width <= 32767 && height <= 32767)) return nullptr;
-  auto context = CGBitmapContext::create(width, height);
+  auto context = CGBitmapContext::covering(size.width * scale, size.height * scale);
   if (context) context->scaleCTM(scale, scale);
   return context;
 }

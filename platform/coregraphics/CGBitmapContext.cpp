@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/coregraphics/PangoText.h"
+#include "platform/foundation/Numeric.h"
 
 namespace platform {
 namespace {
@@ -161,6 +162,13 @@ std::shared_ptr<CGBitmapContext> CGBitmapContext::create(int width, int height) 
     return nullptr;
   }
   return std::shared_ptr<CGBitmapContext>(new CGBitmapContext(width, height, surface));
+}
+
+std::shared_ptr<CGBitmapContext> CGBitmapContext::covering(CGFloat width, CGFloat height) {
+  auto pixelsWide = checkedCast<int>(std::ceil(width));
+  auto pixelsHigh = checkedCast<int>(std::ceil(height));
+  if (!pixelsWide || !pixelsHigh) return nullptr;
+  return create(*pixelsWide, *pixelsHigh);
 }
 
 CGBitmapContext::CGBitmapContext(int width, int height, cairo_surface_t* surface)

@@ -37,6 +37,9 @@ class CGBitmapContext : public CGContext {
  public:
   // `width` and `height` in pixels, at least 1 each and at most 32767.
   static std::shared_ptr<CGBitmapContext> create(int width, int height);
+  // Of the whole pixels that cover a size in pixels with fractions; null when a side is not
+  // finite, or rounds up to less than 1 or more than 32767.
+  static std::shared_ptr<CGBitmapContext> covering(CGFloat width, CGFloat height);
   ~CGBitmapContext() override;
 
   int width() const { return width_; }

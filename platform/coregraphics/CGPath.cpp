@@ -184,6 +184,8 @@ void CGMutablePath::addArc(const CGPoint& center, CGFloat radius, CGFloat startA
   CGFloat sweep = endAngle - startAngle;
   if (!clockwise && sweep < 0) sweep = std::fmod(sweep, fullTurn) + fullTurn;
   if (clockwise && sweep > 0) sweep = std::fmod(sweep, fullTurn) - fullTurn;
+  // Angles far apart can differ by more than a double holds: that is a whole turn too.
+  if (!std::isfinite(sweep)) sweep = clockwise ? -fullTurn : fullTurn;
   sweep = std::clamp(sweep, -fullTurn, fullTurn);
   auto at = [&](CGFloat angle) {
     return CGPoint{center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)};

@@ -239,11 +239,11 @@ CGImageRef CGWindowListCreateImage(CGRect screenBounds, CGWindowListOption listO
   const std::vector<Listed> ownListed = listedOwnWindows(own);
   const auto others = otherWindows();
   auto windows = listing(ownListed, *others, listOption, windowID);
-  constexpr CGFloat largest = 32767;
-  if (!windows || CGRectIsEmpty(screenBounds) || screenBounds.size.width > largest || screenBounds.size.height > largest)
-    return nullptr;
-  auto context = CGBitmapContext::create(static_cast<int>(std::ceil(screenBounds.size.width)),
-                                         static_cast<int>(std::ceil(screenBounds.size.height)));
+  if (!windows || CGRectIsEmpty(screenBounds)) return nullptr;
+  screenBounds = CGRectStandardize(screenBounds);
+  if (!std::isfinite(screenBounds.origin.x) || !std::isfinite(screenBounds.origin.y)) return nullptr;
+  auto context = CGBitmapContext::covering(screenBounds.size.width, screenBounds.size.height);
+  if (!context) return nullptr;
   // Back to front, each own window at its place; the context's origin is its bottom-left corner.
   for (auto window = windows->rbegin(); window != windows->rend(); ++window) {
     const CGOwnWindow* drawn = (*window)->own;

@@ -173,6 +173,8 @@ TEST_F(PermissionMonitorTest, ChecksWithoutAListAndKindsWithoutAProbePass) {
   EXPECT_FALSE(manager_->checkPermissionAuth({Kind::none, Kind::fullDiskAccess}));
   grant(Kind::fullDiskAccess, true);
   EXPECT_TRUE(manager_->checkPermissionAuth({Kind::none, Kind::fullDiskAccess}));
+  manager_->monitorPermissionAuth({nullptr}, 1);
+  EXPECT_TRUE(manager_->allAuthPassed()) << "no model asks for nothing";
   manager_->monitorPermissionAuth(models({Kind::screenCapture}), 1);
   EXPECT_FALSE(manager_->allAuthPassed()) << "over the polled list";
 }

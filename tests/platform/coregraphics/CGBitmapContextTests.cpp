@@ -32,6 +32,27 @@ int paintedPixels(const CGBitmapContext& context) {
   return count;
 }
 
+TEST(CGBitmapContextTest, ACoveringContextHasTheWholePixelsOfASizeWithinTheLimits) {
+  struct Case {
+    CGFloat width, height;
+    int pixelsWide, pixelsHigh;  // 0: no context
+  };
+  const Case cases[] = {
+      {0.2, 0.2, 1, 1},     {2.5, 3, 3, 3},    {32767, 1, 32767, 1}, {32767.5, 1, 0, 0}, {1e12, 1, 0, 0},
+      {-5, 5, 0, 0},        {0, 5, 0, 0},      {NAN, 5, 0, 0},       {5, INFINITY, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto context = CGBitmapContext::covering(c.width, c.height);
+    if (c.pixelsWide == 0) {
+      EXPECT_FALSE(context) << c.width << " x " << c.height;
+      continue;
+    }
+    ASSERT_TRUE(context) << c.width << " x " << c.height;
+    EXPECT_EQ(context->width(), c.pixelsWide);
+    EXPECT_EQ(context->height(), c.pixelsHigh);
+  }
+}
+
 TEST(CGBitmapContextTest, AReplayedRedOvalIsRedAtItsCentreAndClearInACorner) {
   auto recording = CGContext::recording(CGSizeMake(40, 30));
   recording->setFillColor(CGColorCreateSRGB(1, 0, 0, 1));

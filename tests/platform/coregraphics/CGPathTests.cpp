@@ -86,5 +86,17 @@ TEST(CGPathTest, NonFiniteArcsAddNothing) {
   EXPECT_TRUE(path.isEmpty());
 }
 
+// Far-apart angles differ by more than a double holds; at such angles the points of the arc cannot be
+// told apart, but they stay on the circle, the control points within a quarter turn's reach of it.
+TEST(CGPathTest, AnArcWhoseSweepOverflowsStaysOnItsCircle) {
+  for (bool clockwise : {false, true}) {
+    CGMutablePath path;
+    path.addArc({0, 0}, 10, 1e308, -1e308, clockwise);
+    const CGRect box = path.boundingBox();
+    EXPECT_FALSE(path.isEmpty());
+    EXPECT_TRUE(CGRectContainsRect(CGRectMake(-12, -12, 24, 24), box)) << clockwise;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/coregraphics/CGWindowList.h"
@@ -128,6 +129,18 @@ TEST_F(WindowListTest, AScreenImageIsRecordedAndListsTheClientAsAskingOnce) {
   CGWindowListCreateImage(CGRectMake(0, 0, 1, 1), kCGWindowListOptionOnScreenOnly, kCGNullWindowID,
                           kCGWindowImageDefault);
   EXPECT_TRUE(isPrivacyServiceGranted(kTCCServiceScreenCapture)) << "a later request leaves the user's choice";
+}
+
+TEST_F(WindowListTest, AScreenImageTakesTheStandardRectangleAndRefusesOneWithoutASize) {
+  auto widthOf = [](CGRect bounds) {
+    auto image = CGWindowListCreateImage(bounds, kCGWindowListOptionOnScreenOnly, kCGNullWindowID, kCGWindowImageDefault);
+    return image ? image->width() : 0;
+  };
+  EXPECT_EQ(widthOf(CGRectMake(10, 10, -5, -5)), 5);
+  EXPECT_EQ(widthOf(CGRectMake(10, 10, NAN, 5)), 0);
+  EXPECT_EQ(widthOf(CGRectMake(10, 10, 1e12, 5)), 0);
+  EXPECT_EQ(widthOf(CGRectMake(NAN, 10, 5, 5)), 0);
+  EXPECT_EQ(widthOf(CGRectMake(0, 0, 0, 5)), 0);
 }
 
 TEST_F(WindowListTest, WithoutAPrivacyDatabaseFolderNothingIsListed) {
