@@ -7,9 +7,10 @@ namespace NSString {
 
 namespace {
 
-// $0 is the text; (z) splits it into words as the shell would, (Q) takes one level of quoting
-// off, and print -r writes each word raw on a line of its own.
-constexpr const char* splitCommand = "print -rl -- ${(Q)${(z)0}}";
+// $0 is the text; (Z+n+) splits it into words as the shell would, a line break counting as a
+// blank (plain (z) makes it a ";" word), (Q) takes one level of quoting off, and print -r writes
+// each word raw on a line of its own.
+constexpr const char* splitCommand = "print -rl -- ${(Q)${(Z+n+)0}}";
 
 bool isValidUTF8(const std::string& text) {
   std::size_t i = 0;

@@ -28,7 +28,7 @@ bool OpenUrl(const platform::URL& url) {
 }
 
 bool OpenFilePath(const std::string& path) {
-  platform::Process open(platform::OpenTool::executablePath(), {asOperand(path)},
+  platform::Process open(platform::OpenTool::executablePath(), {asOperand(platform::OpenTool::operandFor(path))},
                          platform::Process::OutputPipes::Shared);
   if (!open.run()) {
     QVLog(__QVLogStyle::failure, QV_LOG_SITE, "OpenFilePath: " + path + " run error: " + open.launchError());

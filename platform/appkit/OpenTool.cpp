@@ -38,4 +38,6 @@ bool isTheMacsOwn() {
 
 std::string executablePath() { return isTheMacsOwn() ? macOpenTool : onPath(linuxOpenTool); }
 
+std::string operandFor(const std::string& macPath) { return isTheMacsOwn() ? macPath : Root::map(macPath); }
+
 }  // namespace platform::OpenTool

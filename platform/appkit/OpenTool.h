@@ -16,4 +16,8 @@ std::string executablePath();
 // xdg-open does not.
 bool isTheMacsOwn();
 
+// A macOS path as the tool takes it: the Mac's own tool lives under the root and takes it as it is;
+// xdg-open is the host's and takes the host path under the root.
+std::string operandFor(const std::string& macPath);
+
 }  // namespace platform::OpenTool

@@ -45,19 +45,10 @@ std::string hostPathOf(const std::string& applicationID) {
   return Root::map(UserDefaults::pathOfDomain(applicationID));
 }
 
-// The file's dictionary; an empty one for a missing file, none for one that is not a dictionary.
-std::optional<Value::Dict> readStored(const std::string& hostPath) {
-  std::error_code error;
-  if (!std::filesystem::exists(hostPath, error)) return Value::Dict{};
-  auto plist = PropertyList::readFile(hostPath);
-  if (!plist || !plist->dict()) return std::nullopt;
-  return std::move(*plist->dict());
-}
-
 DomainState& loadedDomain(Preferences& all, const std::string& hostPath) {
   auto& domain = all.domains[hostPath];
   if (!domain.loaded) {
-    domain.stored = readStored(hostPath).value_or(Value::Dict{});
+    domain.stored = PropertyList::readDomainFile(hostPath).value_or(Value::Dict{});
     domain.loaded = true;
   }
   return domain;
@@ -71,7 +62,7 @@ bool consumeSuccess(Preferences& all) {
 }
 
 bool writeMerged(DomainState& domain, const std::string& hostPath) {
-  auto stored = readStored(hostPath);
+  auto stored = PropertyList::readDomainFile(hostPath);
   if (!stored) return false;
   for (const auto& [key, change] : domain.pending) {
     if (change)
@@ -118,7 +109,7 @@ bool CFPreferencesSynchronize(const std::string& applicationID, std::string_view
   const std::string hostPath = hostPathOf(applicationID);
   auto& domain = loadedDomain(all, hostPath);
   if (!domain.pending.empty()) return writeMerged(domain, hostPath);
-  auto stored = readStored(hostPath);
+  auto stored = PropertyList::readDomainFile(hostPath);
   if (!stored) return false;
   domain.stored = std::move(*stored);
   return true;

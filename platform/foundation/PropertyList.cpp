@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -573,6 +574,14 @@ bool writeFile(const std::string& hostPath, const Value& value, Format format) {
   if (::rename(temporary->c_str(), hostPath.c_str()) == 0) return true;
   ::unlink(temporary->c_str());
   return false;
+}
+
+std::optional<Value::Dict> readDomainFile(const std::string& hostPath) {
+  std::error_code unknown;
+  if (!std::filesystem::exists(hostPath, unknown) && !unknown) return Value::Dict{};
+  auto plist = readFile(hostPath);
+  if (!plist || !plist->dict()) return std::nullopt;
+  return std::move(*plist->dict());
 }
 
 }  // namespace platform::PropertyList

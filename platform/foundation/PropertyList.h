@@ -42,4 +42,8 @@ std::optional<Value> readFile(const std::string& hostPath);
 // and the target is then untouched.
 bool writeFile(const std::string& hostPath, const Value& value, Format format);
 
+// A preferences domain's stored dictionary: an empty one when nothing is at the path; none when a
+// file is there but cannot be read or holds no dictionary, so that a write leaves it alone.
+std::optional<Value::Dict> readDomainFile(const std::string& hostPath);
+
 }  // namespace platform::PropertyList

@@ -20,11 +20,8 @@ bool isStorableDomain(const std::string& domain) {
   return !domain.empty() && domain != "." && domain != ".." && domain.find('/') == std::string::npos;
 }
 
-Value::Dict storedValues(const std::string& hostPath) {
-  auto plist = PropertyList::readFile(hostPath);
-  if (!plist || !plist->dict()) return {};
-  return std::move(*plist->dict());
-}
+// For reading, a file that cannot be read holds nothing.
+Value::Dict storedValues(const std::string& hostPath) { return PropertyList::readDomainFile(hostPath).value_or(Value::Dict{}); }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -238,7 +235,10 @@ bool UserDefaults::synchronize() {
   if (pending_.empty()) return true;
   if (!isStorableDomain(domain)) return false;
   const std::string hostPath = Root::map(pathOfDomain(domain));
-  const Value::Dict stored = storedValues(hostPath);
+  // A file there that cannot be read is not replaced by the changes alone: they stay pending.
+  const auto readable = PropertyList::readDomainFile(hostPath);
+  if (!readable) return false;
+  const Value::Dict& stored = *readable;
   Value::Dict merged = withPendingChanges(stored);
   // Compared in their stored form, so that a number that only changes its kind still counts.
   const auto mergedForm = PropertyList::serialize(Value(merged), PropertyList::Format::Binary);

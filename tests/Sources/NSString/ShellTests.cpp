@@ -28,6 +28,9 @@ TEST(ShellTest, ParseFilePathsSplitsByTheShellsQuotingRules) {
       {"\"/x y\"/z", {"/x y/z"}},
       {"", {}},
       {"   ", {}},
+      {" \n\t\n", {}},
+      {"/a/b\n", {"/a/b"}},
+      {"'/x y'\n'/z w'\n", {"/x y", "/z w"}},
       {"'line\nbreak'", {"line", "break"}},
       {shellFilePath("it's here"), {"it's here"}},
   };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Sources/QVKit/Opening.h"
 #include "Sources/QVKit/QVLog.h"
 #include "platform/appkit/ApplicationLauncher.h"
@@ -100,12 +102,16 @@ TEST_F(Opening, OpenFilePathWithoutAnOpenToolIsARunError) {
             std::vector<std::string>{"❌ OpenFilePath: /Users run error: No such file or directory: xdg-open"});
 }
 
+// xdg-open is the host's: it gets the host path of the folder under the simulated root.
 TEST_F(Opening, OpenFilePathFallsBackToXdgOpenFromPath) {
   const std::string bin = root.host("/bin-on-path");
-  testsupport::writeFakeCommand(bin + "/xdg-open", testsupport::recordingXdgOpen(record, 2));
+  testsupport::writeFakeCommand(bin + "/xdg-open", "printf '%s\\n' \"$1\" >> '" + record + "'\ntest -e \"$1\" || exit 2");
   testsupport::ScopedEnvironmentVariable path("PATH", bin);
+  std::filesystem::create_directories(root.host("/Users/ann/Existing Folder"));
+  EXPECT_TRUE(QVKit::OpenFilePath("/Users/ann/Existing Folder"));
   EXPECT_FALSE(QVKit::OpenFilePath("/Missing Folder"));
-  EXPECT_EQ(testsupport::readLines(record), std::vector<std::string>{"/Missing Folder"});
+  EXPECT_EQ(testsupport::readLines(record),
+            (std::vector<std::string>{root.host("/Users/ann/Existing Folder"), root.host("/Missing Folder")}));
   ASSERT_EQ(capture.messages().size(), 1u);
   EXPECT_TRUE(capture.messages()[0].starts_with("❌ OpenFilePath: /Missing Folder error: ")) << capture.messages()[0];
 }

@@ -81,8 +81,14 @@ TEST(ExecuteCMD, BothStreamsAreReadTogether) {
   EXPECT_EQ(ExecuteCMD("head -c 100000 /dev/zero | tr '\\0' e >&2", std::nullopt, false), std::string(100000, 'e'));
 }
 
+// The background part writes only once the shell has ended (see the platform's process tests).
 TEST(ExecuteCMD, WaitsForABackgroundProcessHoldingTheOutput) {
-  EXPECT_EQ(ExecuteCMD("(sleep 0.2; echo late) & echo early", std::nullopt, false), "early\nlate");
+  testsupport::TemporaryRoot root;
+  const std::string fifo = root.host("/shell-ended");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ExecuteCMD("(cat < '" + fifo + "' > /dev/null; echo late) & exec 5> '" + fifo + "'; echo early",
+                       std::nullopt, false),
+            "early\nlate");
 }
 
 // A FIFO the test holds open for reading and writing, so that neither side ever blocks in open().

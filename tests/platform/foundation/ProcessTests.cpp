@@ -60,8 +60,13 @@ TEST(Process, OneSharedPipeKeepsTheOrderInWhichTheChildWrote) {
   }
 }
 
+// The background part writes only once the shell has ended: it waits for the end of a FIFO that only
+// the shell holds open for writing.
 TEST(Process, WaitsForWhateverTheChildLeftHoldingItsOutput) {
-  Process process("/bin/bash", {"-c", "(sleep 0.2; echo late) & echo early"});
+  testsupport::TemporaryRoot root;
+  const std::string fifo = root.host("/shell-ended");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Process process("/bin/bash", {"-c", "(cat < '" + fifo + "' > /dev/null; echo late) & exec 5> '" + fifo + "'; echo early"});
   ASSERT_TRUE(process.run());
   EXPECT_EQ(process.standardOutput(), "early\nlate\n");
 }

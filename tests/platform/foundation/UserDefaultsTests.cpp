@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/PropertyList.h"
@@ -91,6 +93,19 @@ TEST_F(UserDefaultsTest, SynchronizeWritesOnlyChangesAndMergesThemIntoTheFile) {
 
   UserDefaults reader("com.Tolvane.Voltmere");
   EXPECT_EQ(reader.integer("limit"), 80);
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsNotReplacedAndTheChangesStayPending) {
+  root.writeFile(preferences + "d.plist", "not a property list");
+  UserDefaults defaults("d");
+  defaults.set("a", 1);
+  EXPECT_FALSE(defaults.synchronize());
+  std::ifstream file(root.host(preferences + "d.plist"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "not a property list");
+  EXPECT_EQ(defaults.integer("a"), 1);
+  std::filesystem::remove(root.host(preferences + "d.plist"));
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_EQ(stored("d.plist"), (Value::Dict{{"a", 1}}));
 }
 
 TEST_F(UserDefaultsTest, SynchronizeWithoutChangesReadsTheFilesAgain) {
