@@ -396,7 +396,11 @@ TEST_F(FinishControlTest, ARestoreBesideAStalledPassDropsThatPassesDelayedAction
     forget();
 
     std::thread pass([&] { manager_->powerControl(); });
-    ASSERT_TRUE(slow.waitForStall());
+    if (!slow.waitForStall()) {
+      slow.release();
+      pass.join();
+      FAIL() << "the pass never read the temperature";
+    }
     EXPECT_TRUE(restore());
     EXPECT_EQ(writes(), (std::vector<std::string>{"BCLM 100", "CH0B 0", "CH0C 0", "CHTE 0,0,0,0"}));
     machine_->clearJournal();
