@@ -74,14 +74,16 @@ void AppManager::removeObservers() {
 
 std::weak_ptr<AppManager> AppManager::weakSelf() { return std::static_pointer_cast<AppManager>(shared_from_this()); }
 
-void AppManager::addObservers() {
+bool AppManager::addObservers() {
   std::lock_guard lock(controlLock_);
+  if (ending_) return false;
   controlFinished_ = false;
   observeDistributed(NotificationNameUninstallPlugIn(), &AppManager::uninstallPulgIn);
   observeDistributed(NotificationNameNeedRefreshBatteryControl(), &AppManager::powerControl);
   observeWorkspace(platform::NSWorkspaceWillSleepNotification, true);
   observeWorkspace(platform::NSWorkspaceDidWakeNotification, false);
   platform::CGDisplayRegisterReconfigurationCallback(&AppManager::displayReconfigured, this);
+  return true;
 }
 
 void AppManager::observeDistributed(const std::string& name, void (AppManager::*operation)()) {
@@ -151,8 +153,18 @@ bool AppManager::closeSMC() {
 }
 
 bool AppManager::finishControl(std::chrono::milliseconds patience) {
-  // Passes look at the mark under the lock; a pass stalled on the SMC sees it once it is done.
   controlFinished_ = true;
+  return stopControl(patience);
+}
+
+bool AppManager::endControl(std::chrono::milliseconds patience) {
+  // Marked before the lock is tried: an addObservers() waiting behind a stalled pass sees it.
+  ending_ = true;
+  return stopControl(patience);
+}
+
+// Passes look at the marks under the lock; a pass stalled on the SMC sees them once it is done.
+bool AppManager::stopControl(std::chrono::milliseconds patience) {
   bool restored = false;
   {
     std::unique_lock lock(controlLock_, patience);
@@ -166,7 +178,7 @@ bool AppManager::finishControl(std::chrono::milliseconds patience) {
   return restored;
 }
 
-bool AppManager::controlFinished() const { return controlFinished_; }
+bool AppManager::controlFinished() const { return controlFinished_ || ending_; }
 
 bool AppManager::closeSMCLeaving(std::chrono::milliseconds patience) {
   std::unique_lock lock(controlLock_, patience);
@@ -175,6 +187,8 @@ bool AppManager::closeSMCLeaving(std::chrono::milliseconds patience) {
 
 bool AppManager::closeSMCWith(const std::unique_lock<std::timed_mutex>& lock) {
   if (lock.owns_lock()) return closeSMCLocked();
+  // The stalled pass's delayed action must not act on what it decided before this restore.
+  ++decisions_;
   // The battery control keeps its own opening and closing apart from the stalled pass.
   return dependencies_.batteryControl.closeSMC();
 }
@@ -188,7 +202,7 @@ void AppManager::uninstallPulgIn() {
   {
     std::lock_guard lock(controlLock_);
     // A delivery that was under way when the control finished.
-    if (controlFinished_) return;
+    if (controlFinished()) return;
     closeSMCLocked();
   }
   Async::after(actionDelay, [weak = weakSelf()] {

@@ -12,14 +12,16 @@
 // removal commands of the former helper run outside it: they block for as long as the shell does.
 //
 // An above-limit action runs 0.5 seconds after its pass. It is dropped when another pass or a
-// restore came in between, so that a stale decision can never take the inflow assertion after
-// normal charging was restored (nothing would release it again), or after a sleep pass stopped
-// both charging and discharging.
+// restore came after its pass began (a restore beside a stalled pass too), or once the control is
+// finished, so that a stale decision can never take the inflow assertion after normal charging was
+// restored (nothing would release it again), or after a sleep pass stopped both charging and
+// discharging.
 //
-// finishControl() ends the control (uninstall, a terminating signal): once it has marked the
-// control finished under the lock, no pass, delayed action or handler touches the charger, since a
-// pass after the restore would hold the battery with nobody left to release it. The next
-// addObservers() begins the control again.
+// finishControl() stops the control (an uninstall): once it has marked the control finished, no
+// pass, delayed action or handler touches the charger, since a pass after the restore would hold the
+// battery with nobody left to release it. The next addObservers() begins the control again.
+// endControl() does the same for good (a terminating signal, after which the process exits): no
+// later addObservers() begins it again.
 
 #include <atomic>
 #include <chrono>
@@ -79,8 +81,8 @@ class AppManager : public platform::Object {
 
   // The two distributed notifications, will-sleep, did-wake and the display callback; begins the
   // control again after finishControl(). Called again, the distributed handlers are replaced and
-  // the other three are registered once more.
-  void addObservers();
+  // the other three are registered once more. After endControl() it registers nothing and is false.
+  bool addObservers();
   // Replaces the timer: every 5 seconds on the main queue, one pass.
   void addTimer();
   // One control pass.
@@ -98,6 +100,8 @@ class AppManager : public platform::Object {
   // the observers. Until addObservers() nothing writes the charger any more. True once normal
   // charging is restored.
   bool finishControl(std::chrono::milliseconds patience);
+  // finishControl() for good: the helper is ending.
+  bool endControl(std::chrono::milliseconds patience);
   bool controlFinished() const;
 
   // Who may post "NotificationNameUninstallPlugIn" and "NotificationNameNeedRefreshBatteryControl";
@@ -124,6 +128,7 @@ class AppManager : public platform::Object {
   void observeWorkspace(const char* name, bool willSleep);
   void passAfterSleepNews(bool willSleep);
   void removeObservers();
+  bool stopControl(std::chrono::milliseconds patience);
   bool closeSMCLocked();
   // closeSMCLocked() when `lock` holds the control lock, else the restore beside a stalled pass.
   bool closeSMCWith(const std::unique_lock<std::timed_mutex>& lock);
@@ -142,10 +147,13 @@ class AppManager : public platform::Object {
 
   Dependencies dependencies_;
   mutable std::timed_mutex controlLock_;
-  // Every pass and every restore: a delayed above-limit action runs only if none came after it.
-  std::uint64_t decisions_ = 0;
+  // Every pass and every restore: a delayed above-limit action runs only if none came after its
+  // pass began. Counted under the lock, and beside a stalled pass by a restore that could not wait.
+  std::atomic<std::uint64_t> decisions_{0};
   // Read by passes under the lock; set also by a finish that could not wait for a stalled pass.
   std::atomic<bool> controlFinished_{false};
+  // Never cleared: a start request that raced the helper's end must not undo it.
+  std::atomic<bool> ending_{false};
 
   std::shared_ptr<const Config> config_;
   bool hotProtectting_ = false;

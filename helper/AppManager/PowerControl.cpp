@@ -58,19 +58,20 @@ struct AppManager::Decision {
   ExceedLimitActionType action = ExceedLimitActionType::discharge;
   std::int64_t target = 0;
   const char* actionLabel = "";
+  std::uint64_t pass = 0;  // this pass's decision number
 };
 
 struct AppManager::AboveLimitAction {
   bool discharge = false;
   bool wasDischarging = false;
   std::int64_t target = 0;
-  std::uint64_t decision = 0;  // the pass it belongs to
+  std::uint64_t pass = 0;  // the decision number of the pass it belongs to
 };
 
 void AppManager::powerControlLocked() {
   // A tick or a delivery that was under way when the control finished.
-  if (controlFinished_) return;
-  ++decisions_;
+  if (controlFinished()) return;
+  const std::uint64_t pass = ++decisions_;
   BatteryControl& control = dependencies_.batteryControl;
   if (!dependencies_.isApplicationRunning(mainApplicationIdentifier())) {
     log(__LINE__, "主app已退出，关闭SMC");
@@ -94,7 +95,8 @@ void AppManager::powerControlLocked() {
     return;
   }
   const Readings readings = readingsLocked();
-  const Decision decision = decisionLocked(*config, readings);
+  Decision decision = decisionLocked(*config, readings);
+  decision.pass = pass;
   if (stopsForSleepLocked(decision, readings) || protectsFromHeatLocked(decision, readings)) return;
   if (readings.level > decision.maxLimit)
     aboveLimitLocked(decision, readings);
@@ -208,7 +210,7 @@ void AppManager::aboveLimitLocked(const Decision& decision, const Readings& read
     log(__LINE__, "当前已停止充电");
   }
   scheduleAboveLimitAction(
-      {decision.action == ExceedLimitActionType::discharge, readings.isDischarging, decision.target, decisions_});
+      {decision.action == ExceedLimitActionType::discharge, readings.isDischarging, decision.target, decision.pass});
 }
 
 void AppManager::atOrBelowLimitLocked(const Decision& decision, const Readings& readings) {
@@ -245,8 +247,9 @@ void AppManager::scheduleAboveLimitAction(AboveLimitAction action) {
     auto self = weak.lock();
     if (!self) return;
     std::lock_guard lock(self->controlLock_);
-    // A later pass or a restore has decided anew; this decision is out of date.
-    if (self->decisions_ != action.decision) return;
+    // A later pass or a restore has decided anew, or the control has finished: this decision is
+    // out of date.
+    if (self->controlFinished() || self->decisions_ != action.pass) return;
     self->runAboveLimitActionLocked(action);
   });
 }

@@ -5,8 +5,8 @@
 
 namespace helper::HelperTermination {
 
-// From now on either signal restores normal charging (trying for up to 2 seconds) and ends the
-// process: with status 0, or 1 when the restore did not take.
+// From now on either signal ends the control for good, restores normal charging (trying for up to
+// 2 seconds) and ends the process: with status 0, or 1 when the restore did not take.
 void watch();
 
 }  // namespace helper::HelperTermination

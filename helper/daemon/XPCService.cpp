@@ -31,7 +31,12 @@ XPCService::XPCService() { ++made; }
 
 void XPCService::startWithReply(std::function<void()> reply) {
   std::lock_guard lock(startOrUninstall);
-  ControlRestore::controlStarted();
+  // Once the helper's end has begun the process exits next: control begun now would be left
+  // holding the battery.
+  if (!ControlRestore::controlStarted()) {
+    reply();
+    return;
+  }
   // The sleep, wake and display events reach the workspace through this monitor; until the control
   // runs nothing listens for them, so its bus connection and thread wait for the first start.
   platform::WorkspaceEventMonitor::startShared(HelperIdentity::machServiceName);
@@ -40,9 +45,10 @@ void XPCService::startWithReply(std::function<void()> reply) {
   manager.setSenderCheck([](const QVCFNotificationManager::Sender& sender) {
     return sender && AdmittedClients::includesPoster(sender->pid);
   });
-  manager.addObservers();
-  manager.powerControl();
-  manager.addTimer();
+  if (manager.addObservers()) {
+    manager.powerControl();
+    manager.addTimer();
+  }
   reply();
 }
 

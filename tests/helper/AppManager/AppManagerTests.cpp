@@ -2,7 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "helper/AppManager/AppManager.h"
 #include "helper/smc/SMC.h"
@@ -306,6 +311,28 @@ TEST_F(FinishControlTest, NothingWritesTheChargerAfterTheRestore) {
   EXPECT_EQ(inflowAssertions(), 0u);
 }
 
+// A terminating signal's restore with a start request waiting behind it: the process exits next, so
+// nothing the start request does, nor anything it would have set going, may hold the battery.
+TEST_F(FinishControlTest, AfterTheEndNoStartBeginsTheControl) {
+  forget();
+  EXPECT_TRUE(manager_->endControl(SMC::callTimeout));
+  EXPECT_EQ(writes(), (std::vector<std::string>{"BCLM 100", "CH0B 0", "CH0C 0", "CHTE 0,0,0,0"}));
+  machine_->clearJournal();
+  log_.clear();
+
+  EXPECT_FALSE(manager_->addObservers());
+  EXPECT_TRUE(manager_->controlFinished());
+  EXPECT_EQ(center_->registrationCount(NotificationNameNeedRefreshBatteryControl()), 0u);
+  manager_->powerControl();
+  manager_->addTimer();
+  EXPECT_FALSE(manager_->addObservers()) << "a second start request";
+  everySourceOfPasses();
+  EXPECT_TRUE(smcUntouched()) << ::testing::PrintToString(writes());
+  EXPECT_EQ(passes(), 0u);
+  EXPECT_FALSE(discharging());
+  EXPECT_EQ(inflowAssertions(), 0u);
+}
+
 TEST_F(FinishControlTest, TheNextStartBeginsTheControlAgain) {
   manager_->finishControl(SMC::callTimeout);
   forget();
@@ -319,6 +346,74 @@ TEST_F(FinishControlTest, TheNextStartBeginsTheControlAgain) {
   forget();
   advance(AppManager::timerInterval);
   EXPECT_EQ(passes(), 1u);
+}
+
+// An SMC whose temperature read stalls until the test lets it go, as a slow SMC call does; every
+// other key as the machine has it.
+class StallingSMC : public SMC {
+ public:
+  std::optional<double> getValue(const std::string& key) override {
+    if (key == "TB0T") {
+      std::unique_lock lock(mutex_);
+      stalled_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+    }
+    return SMC::getValue(key);
+  }
+  // Whether a read has stalled, waiting for it a few seconds at most.
+  bool waitForStall() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return stalled_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stalled_ = false;
+  bool released_ = false;
+};
+
+// A restore that could not wait for a pass stalled on the SMC restores beside it. The pass then goes
+// on above the limit and leaves its discharge for later: that must not take the inflow assertion
+// after the restore, and nothing the pass still does may reach the SMC.
+TEST_F(FinishControlTest, ARestoreBesideAStalledPassDropsThatPassesDelayedAction) {
+  constexpr std::chrono::milliseconds noPatience{0};
+  const std::pair<std::string, std::function<bool()>> restores[] = {
+      {"an uninstall's finish", [&] { return manager_->finishControl(noPatience); }},
+      {"a terminating signal's end", [&] { return manager_->endControl(noPatience); }},
+      {"a retried restore", [&] { return manager_->closeSMCLeaving(noPatience); }},
+  };
+  for (const auto& [what, restore] : restores) {
+    SCOPED_TRACE(what);
+    StallingSMC slow;
+    restartLoop(slow);
+    forget();
+
+    std::thread pass([&] { manager_->powerControl(); });
+    if (!slow.waitForStall()) {
+      slow.release();
+      pass.join();
+      FAIL() << "the pass never read the temperature";
+    }
+    EXPECT_TRUE(restore());
+    EXPECT_EQ(writes(), (std::vector<std::string>{"BCLM 100", "CH0B 0", "CH0C 0", "CHTE 0,0,0,0"}));
+    machine_->clearJournal();
+    slow.release();
+    pass.join();
+    EXPECT_EQ(passes(), 1u) << "the pass went on after the restore";
+
+    advance(AppManager::actionDelay);
+    EXPECT_FALSE(discharging());
+    EXPECT_EQ(inflowAssertions(), 0u);
+    EXPECT_TRUE(smcUntouched()) << ::testing::PrintToString(writes());
+    restartLoop();
+  }
 }
 
 }  // namespace
