@@ -27,6 +27,8 @@ platform::NSImage::Ref render(const platform::NSImage& image, const platform::NS
   auto copy = image.copy();
   if (!copy) return nullptr;
   copy->lockFocus();
+  // Without focus the fill would land in whatever context is current.
+  if (!copy->hasFocus()) return nullptr;
   color.setFill();
   platform::NSRectFillUsingOperation({{0, 0}, image.size()}, platform::NSCompositingOperation::SourceIn);
   copy->unlockFocus();

@@ -1,5 +1,7 @@
 #include "Sources/NSView/QVMouseTracker.h"
 
+#include "platform/foundation/CallCopy.h"
+
 namespace NSView {
 
 QVMouseTracker::QVMouseTracker(const std::shared_ptr<platform::NSView>& view, platform::NSTrackingAreaOptions options,
@@ -26,7 +28,7 @@ void QVMouseTracker::detach() {
 
 void QVMouseTracker::forward(QVMouseTrackingPhase phase, const platform::NSEvent& event) {
   auto view = view_.lock();
-  if (view && handler_) handler_(*view, phase, event);
+  if (view && handler_) platform::callCopy(handler_, *view, phase, event);
 }
 
 }  // namespace NSView

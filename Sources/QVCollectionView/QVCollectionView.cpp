@@ -1,5 +1,7 @@
 #include "Sources/QVCollectionView/QVCollectionView.h"
 
+#include "platform/foundation/CallCopy.h"
+
 namespace QVCollectionView {
 
 using platform::NSCollectionViewDelegateFlowLayout;
@@ -54,7 +56,7 @@ void QVCollectionView::setupCollectionView() {
 
 void QVCollectionView::clipViewBoundsChanged(const platform::Notification& notification) {
   if (notification.object.object() != scrollView_->contentView() || !scrollHandler) return;
-  scrollHandler(*scrollView_, *collectionView_);
+  platform::callCopy(scrollHandler, *scrollView_, *collectionView_);
 }
 
 void QVCollectionView::registerItem(platform::NSCollectionViewItemClass itemClass, const std::string& identifier) {
@@ -87,80 +89,83 @@ void QVCollectionView::layout() {
 }
 
 NSInteger QVCollectionView::numberOfSections(NSCollectionView& view) {
-  return numberOfSectionsHandler ? numberOfSectionsHandler(view) : 1;
+  return numberOfSectionsHandler ? platform::callCopy(numberOfSectionsHandler, view) : 1;
 }
 
 NSInteger QVCollectionView::numberOfItemsInSection(NSCollectionView& view, NSInteger section) {
-  return numberOfItemsHandler ? numberOfItemsHandler(view, section) : 0;
+  return numberOfItemsHandler ? platform::callCopy(numberOfItemsHandler, view, section) : 0;
 }
 
 platform::NSCollectionViewItem::Ref QVCollectionView::itemForRepresentedObjectAt(NSCollectionView& view,
                                                                                  const NSIndexPath& indexPath) {
-  return itemHandler ? itemHandler(view, indexPath) : std::make_shared<platform::NSCollectionViewItem>();
+  return itemHandler ? platform::callCopy(itemHandler, view, indexPath)
+                     : std::make_shared<platform::NSCollectionViewItem>();
 }
 
 platform::NSView::Ref QVCollectionView::viewForSupplementaryElementOfKind(NSCollectionView& view,
                                                                           const std::string& kind,
                                                                           const NSIndexPath& indexPath) {
-  auto supplied = supplementaryViewHandler ? supplementaryViewHandler(view, kind, indexPath) : nullptr;
+  auto supplied =
+      supplementaryViewHandler ? platform::callCopy(supplementaryViewHandler, view, kind, indexPath) : nullptr;
   return supplied ? supplied : std::make_shared<platform::NSView>();
 }
 
 NSIndexPathSet QVCollectionView::shouldSelectItemsAt(NSCollectionView& view, const NSIndexPathSet& indexPaths) {
-  return shouldSelectHandler ? shouldSelectHandler(view, indexPaths) : indexPaths;
+  return shouldSelectHandler ? platform::callCopy(shouldSelectHandler, view, indexPaths) : indexPaths;
 }
 
 void QVCollectionView::didSelectItemsAt(NSCollectionView& view, const NSIndexPathSet& indexPaths) {
-  if (selectHandler) selectHandler(view, indexPaths);
+  if (selectHandler) platform::callCopy(selectHandler, view, indexPaths);
 }
 
 NSIndexPathSet QVCollectionView::shouldDeselectItemsAt(NSCollectionView& view, const NSIndexPathSet& indexPaths) {
-  return shouldDeselectHandler ? shouldDeselectHandler(view, indexPaths) : indexPaths;
+  return shouldDeselectHandler ? platform::callCopy(shouldDeselectHandler, view, indexPaths) : indexPaths;
 }
 
 void QVCollectionView::didDeselectItemsAt(NSCollectionView& view, const NSIndexPathSet& indexPaths) {
-  if (deselectHandler) deselectHandler(view, indexPaths);
+  if (deselectHandler) platform::callCopy(deselectHandler, view, indexPaths);
 }
 
 bool QVCollectionView::canDragItemsAt(NSCollectionView& view, const NSIndexPathSet& indexPaths,
                                       const platform::NSEvent& event) {
-  return canDragHandler ? canDragHandler(view, indexPaths, event) : true;
+  return canDragHandler ? platform::callCopy(canDragHandler, view, indexPaths, event) : true;
 }
 
 platform::NSPasteboardItem::Ref QVCollectionView::pasteboardWriterForItemAt(NSCollectionView& view,
                                                                             const NSIndexPath& indexPath) {
-  return pasteboardWriterForItemHandler ? pasteboardWriterForItemHandler(view, indexPath) : nullptr;
+  return pasteboardWriterForItemHandler ? platform::callCopy(pasteboardWriterForItemHandler, view, indexPath)
+                                        : nullptr;
 }
 
 platform::NSDragOperation QVCollectionView::validateDrop(NSCollectionView& view, const platform::NSDraggingInfo& info,
                                                          NSIndexPath& proposedIndexPath,
                                                          platform::NSCollectionViewDropOperation& dropOperation) {
-  return validateDropHandler ? validateDropHandler(view, info, proposedIndexPath, dropOperation)
+  return validateDropHandler ? platform::callCopy(validateDropHandler, view, info, proposedIndexPath, dropOperation)
                              : platform::NSDragOperationNone;
 }
 
 bool QVCollectionView::acceptDrop(NSCollectionView& view, const platform::NSDraggingInfo& info,
                                   const NSIndexPath& indexPath, platform::NSCollectionViewDropOperation dropOperation) {
-  return acceptDropHandler ? acceptDropHandler(view, info, indexPath, dropOperation) : false;
+  return acceptDropHandler ? platform::callCopy(acceptDropHandler, view, info, indexPath, dropOperation) : false;
 }
 
 // Without a handler, the flow rule: a flow layout's own metric, zero for any other layout.
 CGSize QVCollectionView::sizeForItemAt(NSCollectionView& view, platform::NSCollectionViewLayout& layout,
                                        const NSIndexPath& indexPath) {
-  return itemSizeHandler ? itemSizeHandler(view, indexPath)
+  return itemSizeHandler ? platform::callCopy(itemSizeHandler, view, indexPath)
                          : NSCollectionViewDelegateFlowLayout::sizeForItemAt(view, layout, indexPath);
 }
 
 platform::NSEdgeInsets QVCollectionView::insetForSectionAt(NSCollectionView& view,
                                                            platform::NSCollectionViewLayout& layout, NSInteger section) {
-  return sectionInsetHandler ? sectionInsetHandler(view, section)
+  return sectionInsetHandler ? platform::callCopy(sectionInsetHandler, view, section)
                              : NSCollectionViewDelegateFlowLayout::insetForSectionAt(view, layout, section);
 }
 
 CGFloat QVCollectionView::minimumLineSpacingForSectionAt(NSCollectionView& view,
                                                          platform::NSCollectionViewLayout& layout, NSInteger section) {
   return lineSpacingHandler
-             ? lineSpacingHandler(view, section)
+             ? platform::callCopy(lineSpacingHandler, view, section)
              : NSCollectionViewDelegateFlowLayout::minimumLineSpacingForSectionAt(view, layout, section);
 }
 
@@ -168,21 +173,21 @@ CGFloat QVCollectionView::minimumInteritemSpacingForSectionAt(NSCollectionView& 
                                                               platform::NSCollectionViewLayout& layout,
                                                               NSInteger section) {
   return itemSpacingHandler
-             ? itemSpacingHandler(view, section)
+             ? platform::callCopy(itemSpacingHandler, view, section)
              : NSCollectionViewDelegateFlowLayout::minimumInteritemSpacingForSectionAt(view, layout, section);
 }
 
 CGSize QVCollectionView::referenceSizeForHeaderInSection(NSCollectionView& view,
                                                          platform::NSCollectionViewLayout& layout, NSInteger section) {
   return headerSizeHandler
-             ? headerSizeHandler(view, section)
+             ? platform::callCopy(headerSizeHandler, view, section)
              : NSCollectionViewDelegateFlowLayout::referenceSizeForHeaderInSection(view, layout, section);
 }
 
 CGSize QVCollectionView::referenceSizeForFooterInSection(NSCollectionView& view,
                                                          platform::NSCollectionViewLayout& layout, NSInteger section) {
   return footerSizeHandler
-             ? footerSizeHandler(view, section)
+             ? platform::callCopy(footerSizeHandler, view, section)
              : NSCollectionViewDelegateFlowLayout::referenceSizeForFooterInSection(view, layout, section);
 }
 

@@ -39,9 +39,14 @@ class QVCollectionView : public platform::NSView,
   ~QVCollectionView() override;
 
   const platform::NSCollectionView::Ref& collectionView() const { return collectionView_; }
-  void setCollectionView(platform::NSCollectionView::Ref view) { collectionView_ = std::move(view); }
+  // No view is no change: the control always has both.
+  void setCollectionView(platform::NSCollectionView::Ref view) {
+    if (view) collectionView_ = std::move(view);
+  }
   const platform::NSScrollView::Ref& scrollView() const { return scrollView_; }
-  void setScrollView(platform::NSScrollView::Ref view) { scrollView_ = std::move(view); }
+  void setScrollView(platform::NSScrollView::Ref view) {
+    if (view) scrollView_ = std::move(view);
+  }
 
   // Registration and reloading go to the collection view.
   void registerItem(platform::NSCollectionViewItemClass itemClass, const std::string& identifier);

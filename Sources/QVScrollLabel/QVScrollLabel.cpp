@@ -6,6 +6,7 @@
 #include "platform/appkit/NSScreen.h"
 #include "platform/appkit/TextMeasurer.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/CallCopy.h"
 #include "platform/quartzcore/CALayer.h"
 
 namespace QVScrollLabel {
@@ -191,7 +192,7 @@ void QVScrollLabel::mouseExited(const platform::NSEvent& event) {
 
 void QVScrollLabel::mouseDown(const platform::NSEvent& event) {
   NSView::mouseDown(event);
-  if (clickHandler) clickHandler(*this);
+  if (clickHandler) platform::callCopy(clickHandler, *this);
 }
 
 void QVScrollLabel::addForwardPass() { textLayer()->addAnimation(createScrollAnimation(), scrollKey); }

@@ -12,6 +12,7 @@
 
 #include "Sources/QVTextField/QVTextFieldCell.h"
 #include "platform/appkit/NSTextField.h"
+#include "platform/foundation/CallCopy.h"
 
 namespace QVTextField {
 
@@ -34,7 +35,7 @@ class FilteringTextField : public PlatformField, public platform::NSTextFieldDel
 
   // The handler runs first, whatever the platform then answers.
   bool becomeFirstResponder() override {
-    if (beginEditHandler) beginEditHandler();
+    if (beginEditHandler) platform::callCopy(beginEditHandler);
     return PlatformField::becomeFirstResponder();
   }
   void controlTextDidChange(const platform::Notification& notification) override {
@@ -45,10 +46,10 @@ class FilteringTextField : public PlatformField, public platform::NSTextFieldDel
         std::string kept = filteredText(text, *expression);
         if (kept != text) this->setStringValue(kept);
       }
-    if (changedHandler) changedHandler(this->stringValue());
+    if (changedHandler) platform::callCopy(changedHandler, this->stringValue());
   }
   void controlTextDidEndEditing(const platform::Notification& notification) override {
-    if (isThisField(notification) && endEditHandler) endEditHandler(this->stringValue());
+    if (isThisField(notification) && endEditHandler) platform::callCopy(endEditHandler, this->stringValue());
   }
 
  protected:

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/CallCopy.h"
 #include "platform/foundation/ProcessInfo.h"
 
 namespace QVWindowButton {
@@ -80,7 +81,8 @@ void QVWindowOperateView::addBtns() {
   }
   const double count = static_cast<double>(buttonTypes_->size());
   auto frame = this->frame();
-  frame.size = {(buttonWH_ + buttonMargin_) * count - buttonMargin_, rowHeight};
+  // The margins go between the buttons: an empty row has no width at all.
+  frame.size = {count == 0 ? 0 : (buttonWH_ + buttonMargin_) * count - buttonMargin_, rowHeight};
   setFrame(frame);
 }
 
@@ -149,7 +151,7 @@ void QVWindowOperateView::opreateButtonClicked(const QVWindowButton::Ref& sender
     }
   }
   setHoverOfButtons(false);
-  if (operateHandler_) operateHandler_(sender->buttonType());
+  if (operateHandler_) platform::callCopy(operateHandler_, sender->buttonType());
 }
 
 }  // namespace QVWindowButton

@@ -65,6 +65,8 @@ class NSImage : public Object {
   void lockFocus();
   void lockFocusFlipped(bool flipped);
   void unlockFocus();
+  // Whether drawing goes to this image now: not for an image whose size has no pixels.
+  bool hasFocus() const { return focusRep_ != nullptr; }
 
   // `fromRect` in the image's points (zero: the whole image); `fraction` the opacity.
   // With `respectFlipped` the image is upright in a flipped context; otherwise it is

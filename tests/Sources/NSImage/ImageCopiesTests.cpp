@@ -34,6 +34,18 @@ TEST(ImageCopiesTest, RenderKeepsClearPixelsClearAndPaintsTheColourAtTheDiscsAlp
   EXPECT_NEAR(middle.blue, 0, 0.02);
 }
 
+// Too large to draw into: the fill must not land in the drawing under way.
+TEST(ImageCopiesTest, RenderOfAnImageItCannotDrawIntoGivesNoneAndPaintsNothingElse) {
+  auto huge = halfTransparentDisc();
+  huge->setSize({40000, 10});
+  auto canvas = std::make_shared<platform::NSImage>(CGSize{10, 10});
+  canvas->lockFocus();
+  auto tinted = NSImage::render(*huge, *NSColor::colorWithRed(1, 0, 0, 1));
+  canvas->unlockFocus();
+  EXPECT_FALSE(tinted);
+  EXPECT_EQ(canvas->representations().front()->colorAtX(5, 5)->cgColor().alpha, 0);
+}
+
 TEST(ImageCopiesTest, ResizeGivesTheEmptyImageForSizesItCannotDraw) {
   auto source = halfTransparentDisc();
   const double inf = std::numeric_limits<double>::infinity();

@@ -59,6 +59,22 @@ TEST_F(ViewGesturesTest, RemovalEndsTheEventsAlsoWhenThereWasNone) {
   EXPECT_TRUE(phases.empty());
 }
 
+// A one-shot handler: what it captured must outlive its own removal.
+TEST_F(ViewGesturesTest, AHandlerThatRemovesItsTrackingRunsToItsEnd) {
+  auto seen = std::make_shared<std::vector<QVMouseTrackingPhase>>();
+  NSView::setMouseTracking(*view, enteredExitedAlwaysVisible,
+                           [seen](platform::NSView& tracked, QVMouseTrackingPhase phase, const NSEvent&) {
+                             NSView::removeMouseTracking(tracked);
+                             seen->push_back(phase);
+                           });
+  std::weak_ptr<std::vector<QVMouseTrackingPhase>> watched = seen;
+  auto kept = std::move(seen);
+  crossTheView();
+  EXPECT_EQ(*kept, std::vector{QVMouseTrackingPhase::entered});
+  kept.reset();
+  EXPECT_TRUE(watched.expired()) << "released with the handler";
+}
+
 TEST_F(ViewGesturesTest, WithoutTheVisibleRectangleTheAreaIsEmpty) {
   NSView::setMouseTracking(*view, enteredExitedAlways, recording(phases));
   crossTheView();

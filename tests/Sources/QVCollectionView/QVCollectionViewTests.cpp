@@ -9,6 +9,7 @@ namespace {
 
 using platform::CGRectMake;
 using View = QVCollectionView::QVCollectionView;
+using platform::NSIndexPathSet;
 
 // Both initialisers, as a test table.
 struct Maker {
@@ -91,6 +92,27 @@ TEST(QVCollectionViewSetUp, LayoutFitsTheScrollViewToTheBounds) {
   view->layout();
   EXPECT_EQ(view->scrollView()->frame(), CGRectMake(0, 0, 320, 240));
   EXPECT_EQ(view->scrollView()->contentView()->frame().size, (platform::CGSize{320, 240}));
+}
+
+TEST(QVCollectionViewSetUp, NoViewLeavesTheViewsAndAHandlerMayClearItself) {
+  auto view = View::make(CGRectMake(0, 0, 200, 100));
+  const auto scroll = view->scrollView();
+  const auto collection = view->collectionView();
+  view->setScrollView(nullptr);
+  view->setCollectionView(nullptr);
+  EXPECT_EQ(view->scrollView(), scroll);
+  EXPECT_EQ(view->collectionView(), collection);
+  view->layout();
+  view->reloadData();
+
+  auto heard = std::make_shared<std::vector<std::string>>();
+  view->selectHandler = [&view, heard](platform::NSCollectionView&, const NSIndexPathSet&) {
+    view->selectHandler = nullptr;
+    heard->push_back("selected");
+  };
+  view->didSelectItemsAt(*collection, NSIndexPathSet{{0, 1}});
+  view->didSelectItemsAt(*collection, NSIndexPathSet{{0, 1}});
+  EXPECT_EQ(*heard, std::vector<std::string>{"selected"});
 }
 
 TEST(QVCollectionViewSetUp, DraggedTypesGoToTheCollectionViewOnly) {

@@ -227,6 +227,16 @@ TEST(QVScrollLabel, AClickCallsTheHandlerAfterThePlatformsMouseDown) {
   };
   driver.click(*label);
   EXPECT_EQ(calls, (std::vector<std::string>{"platform", "platform", "handler"}));
+
+  // A one-shot handler: what it captured outlives its own removal.
+  auto heard = std::make_shared<std::string>("once");
+  label->clickHandler = [&calls, heard](QVScrollLabel& clicked) {
+    clicked.clickHandler = nullptr;
+    calls.push_back(*heard);
+  };
+  driver.click(*label);
+  driver.click(*label);
+  EXPECT_EQ(calls, (std::vector<std::string>{"platform", "platform", "handler", "platform", "once", "platform"}));
 }
 
 }  // namespace

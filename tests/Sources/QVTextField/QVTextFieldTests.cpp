@@ -91,6 +91,19 @@ TYPED_TEST(QVTextFieldTest, ATextThatPassesIsNotWrittenBack) {
   EXPECT_EQ(this->changes.size(), 2u);
 }
 
+TYPED_TEST(QVTextFieldTest, AHandlerThatClearsItselfRunsToItsEnd) {
+  auto heard = std::make_shared<std::vector<std::string>>();
+  auto& field = *this->field;
+  field.changedHandler = [&field, heard](const std::string& text) {
+    field.changedHandler = nullptr;
+    heard->push_back(text);
+  };
+  this->focus();
+  this->driver.paste("1");
+  this->driver.paste("2");
+  EXPECT_EQ(heard->size(), 1u);
+}
+
 TYPED_TEST(QVTextFieldTest, AnotherControlsNotificationIsIgnored) {
   this->field->matchesRegexString = "\\d";
   this->field->setStringValue("a1");

@@ -67,6 +67,7 @@ TEST_F(QVWindowOperateViewTest, SkippedEntriesCountInTheWidthAndNoListLeavesTheF
   EXPECT_DOUBLE_EQ(row->frame().size.width, 14.5 * 2 + 9);
   row->setButtonTypes(std::vector<QVWindowButtonType>{});
   EXPECT_TRUE(row->subviews().empty());
+  EXPECT_EQ(row->frame().size.width, 0) << "no margin without buttons";
   row->setButtonTypes(std::vector<QVWindowButtonType>{QVWindowButtonType::close});
   auto frame = row->frame();
   row->setButtonTypes(std::nullopt);
@@ -90,6 +91,18 @@ TEST_F(QVWindowOperateViewTest, CloseInASheetEndsItAndClosesLaterWithoutAsking) 
   EXPECT_TRUE(sheet->isVisible());
   driver.advance(platform::durationFromSeconds(0.02));
   EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(QVWindowOperateViewTest, AHandlerThatClearsItselfRunsToItsEnd) {
+  auto window = openWindow();
+  auto row = placeRow(window);
+  auto reported = std::make_shared<std::vector<QVWindowButtonType>>();
+  row->setOperateHandler([&row, reported](QVWindowButtonType type) {
+    row->setOperateHandler(nullptr);
+    reported->push_back(type);
+  });
+  driver.click(*row->button(QVWindowButtonType::minimize));
+  EXPECT_EQ(*reported, std::vector<QVWindowButtonType>{QVWindowButtonType::minimize});
 }
 
 TEST_F(QVWindowOperateViewTest, FullScreenReportsAtOnceAndSwapsTheTypeLater) {
