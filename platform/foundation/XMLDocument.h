@@ -1,8 +1,10 @@
 #pragma once
-// NSXMLDocument for reading small configuration files, on pugixml. Reading never loads an external
-// entity and never expands what a DOCTYPE declares (an entity reference other than XML's own five
-// and character references stays literal text); nothing is read from disk or network. Elements
-// nested deeper than Value::maxNestingDepth make the document unreadable, as for the other readers.
+// NSXMLDocument for reading small configuration files: expat checks that the data is well-formed
+// XML 1.0, pugixml builds the tree. Reading never loads an external entity and never expands what a
+// DOCTYPE declares (an entity reference other than XML's own five and character references stays
+// literal text); nothing is read from disk or network. Data in UTF-8, UTF-16 or Latin-1 is read;
+// UTF-32 is not. Elements nested deeper than Value::maxNestingDepth make the document unreadable,
+// as for the other readers.
 
 #include <memory>
 #include <optional>

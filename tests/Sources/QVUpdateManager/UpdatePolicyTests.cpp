@@ -7,9 +7,14 @@ using platform::NSAlert;
 
 enum class Verdict { offer, nothing, forceUpdate, dateExpired, systemExpired };
 
+const std::string xmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string policyElement(const std::string& elements, const std::string& bundleId = "com.Tolvane.Voltmere") {
+  return "<Policy><Name>Voltmere</Name><BundleId>" + bundleId + "</BundleId>" + elements + "</Policy>";
+}
+
 std::string policy(const std::string& elements, const std::string& bundleId = "com.Tolvane.Voltmere") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Policy><Name>Voltmere</Name><BundleId>" + bundleId +
-         "</BundleId>" + elements + "</Policy>";
+  return xmlDeclaration + policyElement(elements, bundleId);
 }
 
 // What a check left on screen, as one verdict.
@@ -68,6 +73,10 @@ TEST_F(UpdateCheckTest, ThePolicyFileDecidesForBothEditions) {
       {"empty BundleId", policy("<MiniVersion>9</MiniVersion>", ""), Verdict::offer, Verdict::nothing},
       {"no BundleId", "<Policy><MiniVersion>9</MiniVersion></Policy>", Verdict::offer, Verdict::nothing},
       {"ill-formed", "<Policy><MiniVersion>9</MiniVersion>", Verdict::offer, Verdict::nothing},
+      {"ill-formed inside", policy("<Name>Tom & Jerry</Name><ForceUpdateToTheLatest>true</ForceUpdateToTheLatest>"),
+       Verdict::offer, Verdict::nothing},
+      {"undeclared entity", policy("<MiniVersion>&nine;</MiniVersion><ForceUpdateToTheLatest>1</ForceUpdateToTheLatest>"),
+       Verdict::offer, Verdict::nothing},
       {"no root element", "<?xml version=\"1.0\"?>", Verdict::offer, Verdict::nothing},
   };
   for (const auto& row : rows) {
@@ -88,15 +97,16 @@ TEST_F(UpdateCheckTest, ThePolicyFileDecidesForBothEditions) {
 
 TEST_F(UpdateCheckTest, AnExternalEntityInThePolicyIsNeverLoaded) {
   UpdateCheckMac::root->writeFile("/private/tmp/minimum.txt", "9");
-  serve("/policy.xml", Reply::withBody("<!DOCTYPE Policy [<!ENTITY minimum SYSTEM \"file://" +
+  serve("/policy.xml", Reply::withBody(xmlDeclaration + "<!DOCTYPE Policy [<!ENTITY minimum SYSTEM \"file://" +
                                        UpdateCheckMac::root->host("/private/tmp/minimum.txt") + "\">]>" +
-                                       policy("<MiniVersion>&minimum;</MiniVersion>")));
+                                       policyElement("<MiniVersion>&minimum;</MiniVersion>"
+                                                     "<ExpiredDate>2025-01-01</ExpiredDate>")));
   serveLookup(lookupReply("1.3"));
-  // Expanded, the minimum would be 9 and force the update; taken as written, "&minimum;" orders
-  // before 1.2.9 and the normal offer follows.
+  // Expanded, the minimum would be 9 and force the update; refused, the file would give the normal
+  // offer. Taken as written, "&minimum;" orders before 1.2.9 and the passed date decides.
   QVUpdateManager::shared().set(appID, policyAddress(), std::nullopt, false);
   QVUpdateManager::shared().checkAppStoreUpdates(false);
-  EXPECT_EQ(verdictOf(settle()), Verdict::offer);
+  EXPECT_EQ(verdictOf(settle()), Verdict::dateExpired);
 }
 
 TEST_F(UpdateCheckTest, AFailedPolicyRequestTestsOnlyTheLocalExpiryDate) {

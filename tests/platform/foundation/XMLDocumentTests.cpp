@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/XMLDocument.h"
 #include "tests/support/TemporaryRoot.h"
@@ -46,11 +47,59 @@ TEST(XMLDocument, StringValueJoinsAllDescendantTextAndCDATA) {
 }
 
 TEST(XMLDocument, IllFormedDataIsAnError) {
-  for (const char* text : {"<r>", "<r></s>", "<r a=1/>", "<r/><s/>", "<r/>text", "just text"}) {
-    SCOPED_TRACE(text);
+  using namespace std::string_literals;
+  const std::string laughs =
+      "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">"s + "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">" +
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">" + "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">" +
+      "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">" + "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">" +
+      "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">" + "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]><r>&h;</r>";
+  const std::pair<const char*, std::string> rows[] = {
+      {"unclosed element", "<r>"},
+      {"mismatched end tag", "<r></s>"},
+      {"unquoted attribute", "<r a=1/>"},
+      {"second root element", "<r/><s/>"},
+      {"text after the root", "<r/>text"},
+      {"text only", "just text"},
+      {"bare ampersand", "<Policy><Name>Tom & Jerry</Name><ForceUpdateToTheLatest>true</ForceUpdateToTheLatest></Policy>"},
+      {"undeclared entity", "<r>&nbsp;</r>"},
+      {"]]> in text", "<r>a]]>b</r>"},
+      {"< in an attribute value", "<r a=\"x<y\"/>"},
+      {"control character", "<r>\x01</r>"},
+      {"character reference to NUL", "<r>&#0;</r>"},
+      {"repeated attribute", "<r a=\"1\" a=\"2\"/>"},
+      {"DOCTYPE after the root", "<r/><!DOCTYPE x>"},
+      {"trailing NUL byte", "<r/>\0"s},
+      {"XML declaration not at the start", " <?xml version=\"1.0\"?><r/>"},
+      {"invalid UTF-8", "<r>\xff</r>"},
+      {"recursive entity", "<!DOCTYPE r [<!ENTITY a \"&a;\">]><r>&a;</r>"},
+      {"external entity in an attribute", "<!DOCTYPE r [<!ENTITY x SYSTEM \"x.txt\">]><r a=\"&x;\"/>"},
+      {"entities that amplify a billionfold", laughs},
+      {"UTF-32", "\xff\xfe\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0"s},
+  };
+  for (const auto& [name, text] : rows) {
+    SCOPED_TRACE(name);
     auto document = XMLDocument::fromData(bytes(text));
     ASSERT_TRUE(std::holds_alternative<XMLDocument::Error>(document));
     EXPECT_FALSE(std::get<XMLDocument::Error>(document).message.empty());
+  }
+}
+
+TEST(XMLDocument, UTF8UTF16AndDeclaredLatin1AreRead) {
+  using namespace std::string_literals;
+  const std::pair<const char*, std::string> rows[] = {
+      {"UTF-8", "<r>\xc3\xa9</r>"},
+      {"UTF-8 with a BOM", "\xef\xbb\xbf<r>\xc3\xa9</r>"},
+      {"UTF-16LE with a BOM", "\xff\xfe<\0r\0>\0\xe9\0<\0/\0r\0>\0"s},
+      {"UTF-16BE with a BOM", "\xfe\xff\0<\0r\0>\0\xe9\0<\0/\0r\0>"s},
+      {"UTF-16LE declared", "<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0?\0>\0"
+                            "<\0r\0>\0\xe9\0<\0/\0r\0>\0"s},
+      {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe9</r>"},
+  };
+  for (const auto& [name, text] : rows) {
+    SCOPED_TRACE(name);
+    XMLElement root = rootOf(text);
+    EXPECT_EQ(root.name(), "r");
+    EXPECT_EQ(root.stringValue(), "\xc3\xa9");
   }
 }
 
