@@ -91,18 +91,35 @@ bool belongsToAnotherRoot(const SeenProcess& process) {
   return !process.root || (!process.root->empty() && *process.root != Root::path());
 }
 
-SeenProcess inspect(int proc, pid_t pid, ExecutableFile file) {
-  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}, rootOf(proc, pid)};
-  if (!seen.executablePath.empty()) {
-    seen.bundleIdentifier = Bundle::forExecutable(seen.executablePath)->bundleIdentifier();
-    if (seen.bundleIdentifier) seen.names = NSRunningApplication::namesOf(seen.executablePath);
-  }
-  return seen;
-}
-
 std::optional<std::string> textOf(const std::optional<Value>& value) {
   if (value && value->string() && !value->string()->empty()) return *value->string();
   return std::nullopt;
+}
+
+NSRunningApplication::Names namesIn(const Bundle& bundle) {
+  NSRunningApplication::Names names;
+  const std::string& folder = bundle.bundlePath();
+  if (folder.ends_with(".app")) names.bundlePath = folder;
+  names.localizedName = textOf(bundle.objectForInfoDictionaryKey("CFBundleDisplayName"));
+  if (!names.localizedName) names.localizedName = textOf(bundle.objectForInfoDictionaryKey("CFBundleName"));
+  if (!names.localizedName && names.bundlePath) {
+    const std::size_t slash = folder.rfind('/');
+    names.localizedName = folder.substr(slash + 1, folder.size() - slash - 1 - 4);
+  }
+  return names;
+}
+
+// The path the process was started from places it in its bundle; the program itself is read through
+// the kernel's link, as the file at that path may since have been removed, or replaced by its owner
+// with anything else (a FIFO named like the removed file, say).
+SeenProcess inspect(int proc, pid_t pid, ExecutableFile file) {
+  SeenProcess seen{file, executablePathOf(proc, pid).value_or(""), std::nullopt, {}, rootOf(proc, pid)};
+  if (!seen.executablePath.empty()) {
+    auto bundle = Bundle::forExecutable(seen.executablePath, "/proc/" + executableLink(pid));
+    seen.bundleIdentifier = bundle->bundleIdentifier();
+    if (seen.bundleIdentifier) seen.names = namesIn(*bundle);
+  }
+  return seen;
 }
 
 class ProcessTable {
@@ -177,17 +194,7 @@ std::vector<NSRunningApplication::Ref> NSRunningApplication::runningApplications
 }
 
 NSRunningApplication::Names NSRunningApplication::namesOf(const std::string& executablePath) {
-  auto bundle = Bundle::forExecutable(executablePath);
-  Names names;
-  const std::string& folder = bundle->bundlePath();
-  if (folder.ends_with(".app")) names.bundlePath = folder;
-  names.localizedName = textOf(bundle->objectForInfoDictionaryKey("CFBundleDisplayName"));
-  if (!names.localizedName) names.localizedName = textOf(bundle->objectForInfoDictionaryKey("CFBundleName"));
-  if (!names.localizedName && names.bundlePath) {
-    const std::size_t slash = folder.rfind('/');
-    names.localizedName = folder.substr(slash + 1, folder.size() - slash - 1 - 4);
-  }
-  return names;
+  return namesIn(*Bundle::forExecutable(executablePath));
 }
 
 NSRunningApplication::Ref NSRunningApplication::current() { return withProcessIdentifier(getpid()); }

@@ -2,9 +2,11 @@
 // NSRunningApplication: the processes of this machine that run a program of a bundle, as the
 // workspace sees them. Processes are found in /proc; a process's bundle is the one its executable
 // belongs to (an ".app" layout, or the Info.plist embedded in the executable's "__info_plist"
-// section, see Bundle.h). A process is looked at when it is first seen with its executable: its
-// bundle identifier is kept for as long as that process runs that file, as the system keeps what
-// an application was launched with. Processes this one may not inspect are not seen.
+// section, see Bundle.h, read through the kernel's link to the file the process runs, so that a
+// program removed while it runs keeps it). A process is looked at when it is first seen with its
+// executable: its bundle identifier is kept for as long as that process runs that file, as the
+// system keeps what an application was launched with. Processes this one may not inspect are not
+// seen.
 
 #include <sys/types.h>
 

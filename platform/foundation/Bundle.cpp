@@ -27,8 +27,12 @@ Value::Dict dictionaryOf(std::optional<Value> plist) {
   return std::move(*plist->dict());
 }
 
-Value::Dict embeddedInfo(const std::string& executableHostPath) {
-  auto section = readElfSection(executableHostPath, "__info_plist");
+// An Info.plist, or its localized texts, is some kilobytes; the files of a bundle belong to whoever
+// installed it, so a larger one is not read at all.
+constexpr std::size_t largestInfoFile = 4 << 20;
+
+Value::Dict embeddedInfo(const std::string& programFile) {
+  auto section = readElfSection(programFile, "__info_plist");
   if (!section) return {};
   // A section filled from a C string ends in its terminating NUL.
   while (!section->empty() && section->back() == '\0') section->pop_back();
@@ -99,7 +103,7 @@ std::shared_ptr<const Bundle> Bundle::main() {
   MainBundle& shared = mainBundle();
   std::lock_guard lock(shared.mutex);
   if (shared.forTesting) return shared.forTesting;
-  if (!shared.own) shared.own = forExecutable(runningExecutable());
+  if (!shared.own) shared.own = forExecutable(runningExecutable(), "/proc/self/exe");
   return shared.own;
 }
 
@@ -119,7 +123,8 @@ std::shared_ptr<Bundle> Bundle::atPath(const std::string& macPath) {
 std::shared_ptr<Bundle> Bundle::inFolder(const Location& folder) {
   const bool packaged = exists(joined(folder.host, "Contents/Info.plist"));
   const std::string contents = packaged ? "Contents/" : "";
-  Value::Dict info = dictionaryOf(PropertyList::readFile(joined(folder.host, contents + "Info.plist")));
+  Value::Dict info =
+      dictionaryOf(PropertyList::readFile(joined(folder.host, contents + "Info.plist"), largestInfoFile));
   Location resources = packaged ? Location{joined(folder.mac, "Contents/Resources"), joined(folder.host, "Contents/Resources")}
                                 : folder;
   std::optional<Location> executable;
@@ -132,7 +137,9 @@ std::shared_ptr<Bundle> Bundle::inFolder(const Location& folder) {
   return std::shared_ptr<Bundle>(new Bundle(folder, std::move(resources), std::move(executable), std::move(info)));
 }
 
-std::shared_ptr<Bundle> Bundle::forExecutable(const std::string& hostPath) {
+std::shared_ptr<Bundle> Bundle::forExecutable(const std::string& hostPath) { return forExecutable(hostPath, hostPath); }
+
+std::shared_ptr<Bundle> Bundle::forExecutable(const std::string& hostPath, const std::string& programFile) {
   const fs::path program(hostPath);
   const fs::path macOS = program.parent_path();
   const fs::path contents = macOS.parent_path();
@@ -143,7 +150,8 @@ std::shared_ptr<Bundle> Bundle::forExecutable(const std::string& hostPath) {
     return bundle;
   }
   Location folder{macPathOf(macOS.string()), macOS.string()};
-  return std::shared_ptr<Bundle>(new Bundle(folder, folder, Location{macPathOf(hostPath), hostPath}, embeddedInfo(hostPath)));
+  return std::shared_ptr<Bundle>(
+      new Bundle(folder, folder, Location{macPathOf(hostPath), hostPath}, embeddedInfo(programFile)));
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
@@ -185,7 +193,7 @@ std::optional<Bundle::Location> Bundle::localizationFolder() const {
 Value::Dict Bundle::localizedInfoDictionary() const {
   auto folder = localizationFolder();
   if (!folder) return {};
-  return StringsFile::readFile(joined(folder->host, "InfoPlist.strings")).value_or(Value::Dict{});
+  return StringsFile::readFile(joined(folder->host, "InfoPlist.strings"), largestInfoFile).value_or(Value::Dict{});
 }
 
 std::optional<Value> Bundle::objectForInfoDictionaryKey(const std::string& key) const {

@@ -5,7 +5,8 @@
 // Contents/Resources with its ".lproj" folders). Any other program's bundle is its own folder,
 // and its Info.plist is the one embedded in the program's ELF section "__info_plist" (see
 // EmbeddedInfoPlist.h), if it has one. Paths are macOS paths (Root.h); a bundle outside the
-// simulated Mac's root keeps its host path.
+// simulated Mac's root keeps its host path. Only regular files of a bounded size are read from a
+// bundle, as its files belong to whoever installed it.
 
 #include <memory>
 #include <optional>
@@ -31,6 +32,10 @@ class Bundle : public Object {
   static std::shared_ptr<Bundle> atPath(const std::string& macPath);
   // The bundle that the program at a host path belongs to (see above).
   static std::shared_ptr<Bundle> forExecutable(const std::string& hostPath);
+  // The same, for a running program whose embedded Info.plist is read from `programFile`, the
+  // kernel's link to the file it runs ("/proc/PID/exe"): that is the program itself even once the
+  // file at its path has been removed or replaced. Its path still places it in its bundle.
+  static std::shared_ptr<Bundle> forExecutable(const std::string& hostPath, const std::string& programFile);
 
   const std::string& bundlePath() const { return bundle_.mac; }
   const std::string& resourcePath() const { return resources_.mac; }

@@ -1,12 +1,12 @@
 #include "platform/foundation/ElfSection.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <vector>
+
+#include "platform/foundation/FileDescriptorIO.h"
 
 namespace platform {
 namespace {
@@ -16,9 +16,11 @@ constexpr uint64_t largestSection = 16u << 20;
 
 class ElfFile {
  public:
-  explicit ElfFile(const std::string& hostPath) : fd_(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC)) {
-    struct stat info {};
-    if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<uint64_t>(info.st_size);
+  explicit ElfFile(const std::string& hostPath) {
+    if (auto file = openRegularFile(hostPath)) {
+      fd_ = file->descriptor;
+      size_ = file->size;
+    }
   }
   ~ElfFile() {
     if (fd_ >= 0) close(fd_);
@@ -51,7 +53,7 @@ class ElfFile {
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
   uint64_t size_ = 0;
 };
 

@@ -9,7 +9,8 @@
 namespace platform {
 
 // The bytes of the section `name` in the file at the host path; none when the file cannot be
-// read, is not a well-formed little-endian ELF64 file, or has no such section with contents.
+// read, is no regular file (a FIFO is not waited on), is not a well-formed little-endian ELF64
+// file, or has no such section with contents within the file.
 std::optional<std::string> readElfSection(const std::string& hostPath, std::string_view name);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/foundation/FileDescriptorIO.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,28 @@ std::optional<Bytes> readToEnd(int fd, std::size_t maxSize) {
     if (static_cast<std::size_t>(count) > maxSize - contents.size()) return std::nullopt;
     contents.insert(contents.end(), buffer, buffer + count);
   }
+}
+
+std::optional<OpenRegularFile> openRegularFile(const std::string& hostPath) {
+  int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  return OpenRegularFile{descriptor, static_cast<std::uint64_t>(status.st_size)};
+}
+
+std::optional<Bytes> readRegularFile(const std::string& hostPath, std::size_t maxSize) {
+  auto file = openRegularFile(hostPath);
+  if (!file) return std::nullopt;
+  // The size is checked before reading, so a huge (or sparse) file costs nothing; the bounded read
+  // covers a file that grows meanwhile.
+  std::optional<Bytes> contents;
+  if (file->size <= maxSize) contents = readToEnd(file->descriptor, maxSize);
+  ::close(file->descriptor);
+  return contents;
 }
 
 }  // namespace platform

@@ -503,18 +503,6 @@ std::optional<std::string> writeTemporaryBeside(const std::string& hostPath, con
   return std::nullopt;
 }
 
-// The contents of a regular file; none for anything else (a folder, or a FIFO that
-// would block) and on any read error.
-std::optional<Bytes> readRegularFile(const std::string& hostPath) {
-  int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return std::nullopt;
-  std::optional<Bytes> contents;
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) contents = readToEnd(descriptor);
-  ::close(descriptor);
-  return contents;
-}
-
 std::optional<Value> parseInput(std::string_view input) {
   if (input.empty() || input.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   auto length = static_cast<std::uint32_t>(input.size());
@@ -560,8 +548,8 @@ std::optional<Bytes> serialize(const Value& value, Format format) {
   return bytes;
 }
 
-std::optional<Value> readFile(const std::string& hostPath) {
-  auto bytes = readRegularFile(hostPath);
+std::optional<Value> readFile(const std::string& hostPath, std::size_t maxSize) {
+  auto bytes = readRegularFile(hostPath, maxSize);
   if (!bytes) return std::nullopt;
   return parse(*bytes);
 }

@@ -19,6 +19,8 @@
 
 #include "platform/foundation/Value.h"
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +36,10 @@ std::optional<Value> parse(std::string_view text);
 // None when the value has no property-list form (see above).
 std::optional<Bytes> serialize(const Value& value, Format format);
 
-// None when the file is missing, unreadable or not a property list.
-std::optional<Value> readFile(const std::string& hostPath);
+// None when the file is missing, unreadable, not a regular file (a FIFO is not waited on), larger
+// than `maxSize` bytes or not a property list.
+std::optional<Value> readFile(const std::string& hostPath,
+                              std::size_t maxSize = std::numeric_limits<std::size_t>::max());
 
 // Atomic: written to a temporary file in the same folder, then renamed over the
 // target, whose permissions it keeps (a new file gets 0644). False on any failure,

@@ -1,8 +1,6 @@
 #include "platform/foundation/StringsFile.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform::StringsFile {
@@ -182,11 +180,10 @@ std::optional<Value::Dict> parse(const Bytes& bytes) {
   return TextReader(*text).entries();
 }
 
-std::optional<Value::Dict> readFile(const std::string& hostPath) {
-  std::ifstream file(hostPath, std::ios::binary);
-  if (!file) return std::nullopt;
-  Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return parse(bytes);
+std::optional<Value::Dict> readFile(const std::string& hostPath, std::size_t maxSize) {
+  auto bytes = readRegularFile(hostPath, maxSize);
+  if (!bytes) return std::nullopt;
+  return parse(*bytes);
 }
 
 }  // namespace platform::StringsFile

@@ -2,6 +2,7 @@
 
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -94,6 +95,8 @@ TEST_F(ElfSection, RejectsMalformedFiles) {
     EXPECT_EQ(sectionOf(whole.substr(0, length)), std::nullopt) << "cut at " << length;
   }
   EXPECT_EQ(platform::readElfSection(root.hostPath(), "__info_plist"), std::nullopt) << "a folder";
+  ASSERT_EQ(::mkfifo((root.hostPath() + "/fifo").c_str(), 0600), 0);
+  EXPECT_EQ(platform::readElfSection(root.hostPath() + "/fifo", "__info_plist"), std::nullopt) << "a FIFO, unwaited";
   EXPECT_EQ(platform::readElfSection(root.hostPath() + "/missing", "__info_plist"), std::nullopt);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -312,6 +313,17 @@ TEST_F(PropertyListFiles, FailuresLeaveTheTargetUntouchedAndUnreadableFilesReadA
   EXPECT_EQ(PropertyList::readFile(root.hostPath() + "/fifo.plist"), std::nullopt) << "a FIFO, without blocking";
   std::ofstream(root.hostPath() + "/garbage.plist") << "not a property list";
   EXPECT_EQ(PropertyList::readFile(root.hostPath() + "/garbage.plist"), std::nullopt);
+}
+
+TEST_F(PropertyListFiles, AFileLargerThanTheReaderAllowsIsNotRead) {
+  ASSERT_TRUE(PropertyList::writeFile(path, Value::Dict{{"limit", 80}}, Format::XML));
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  const auto size = static_cast<std::size_t>(status.st_size);
+  EXPECT_EQ(PropertyList::readFile(path, size), Value(Value::Dict{{"limit", 80}}));
+  EXPECT_EQ(PropertyList::readFile(path, size - 1), std::nullopt);
+  ASSERT_EQ(::truncate(path.c_str(), off_t{200} << 30), 0) << "sparse: no disk is used";
+  EXPECT_EQ(PropertyList::readFile(path, 4 << 20), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "platform/foundation/StringsFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/support/TemporaryRoot.h"
 
 namespace {
 
@@ -42,6 +47,17 @@ TEST(StringsFile, RejectsMalformedFiles) {
   EXPECT_EQ(platform::StringsFile::parse({0xFF, 0xFE, 'a'}), std::nullopt) << "odd UTF-16 length";
   EXPECT_EQ(platform::StringsFile::parse({0xFF, 0xFE, 0x3D, 0xD8, ';', 0}), std::nullopt) << "lone surrogate";
   EXPECT_EQ(platform::StringsFile::readFile("/nonexistent/InfoPlist.strings"), std::nullopt);
+}
+
+TEST(StringsFile, ReadsOnlyARegularFileWithinTheBound) {
+  testsupport::TemporaryRoot root;
+  const std::string path = root.hostPath() + "/InfoPlist.strings";
+  std::ofstream(path) << "CFBundleName = Voltmere;";
+  EXPECT_EQ(platform::StringsFile::readFile(path, 24), (Value::Dict{{"CFBundleName", "Voltmere"}}));
+  EXPECT_EQ(platform::StringsFile::readFile(path, 23), std::nullopt);
+  const std::string fifo = root.hostPath() + "/fifo.strings";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(platform::StringsFile::readFile(fifo), std::nullopt) << "a FIFO, not waited on";
 }
 
 }  // namespace
