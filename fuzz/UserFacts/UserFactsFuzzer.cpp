@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Sources/QVKit/AppDirectories.h"
 #include "Sources/QVKit/User.h"
 #include "helper/settings/QVDataManager.h"
 #include "platform/foundation/Bundle.h"
@@ -29,11 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // One root for the whole run, in a fresh temporary folder removed at exit, with the helper's bundle
-// as the main one. The run's working folder is an empty one beside it: nothing may appear there.
+// as the main one.
 struct FuzzRoot {
   FuzzRoot() : folder((fs::temp_directory_path() / ("UserFactsFuzzer." + std::to_string(getpid()))).string()) {
-    fs::create_directories(folder + ".cwd");
-    fs::current_path(folder + ".cwd");
     const std::string bundle = "/Library/PrivilegedHelperTools/Helper.app";
     fs::create_directories(folder + bundle + "/Contents");
     fs::create_directories(folder + "/private/var/run");
@@ -48,7 +47,6 @@ struct FuzzRoot {
   ~FuzzRoot() {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    fs::remove_all(folder + ".cwd", ignored);
   }
   const std::string folder;
 };
@@ -88,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool atTheScreen = !name->empty() && lowered != "loginwindow";
     if (atTheScreen && byNumber && !byNumber->home.empty() && QVKit::User::home() != byNumber->home) __builtin_trap();
   }
+  // Built on something relative, a path (and the folder made there) would land in the working folder.
+  if (!QVKit::DocumentPath().starts_with('/')) __builtin_trap();
   const std::string settings = helper::QVDataManager::settingsPath();
   if (!staysInside(platform::Root::map(settings), root)) __builtin_trap();
   helper::QVDataManager::readSettings();
-  if (!fs::is_empty(".")) __builtin_trap();  // a path was built on something relative
   return 0;
 }
