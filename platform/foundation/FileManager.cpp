@@ -47,7 +47,8 @@ bool FileManager::createDirectory(const std::string& path, bool withIntermediate
   std::error_code failure;
   std::filesystem::create_directories(host, failure);
   // Another thread or process may have made it meanwhile: what counts is a folder being there.
-  if (std::filesystem::is_directory(host)) return true;
+  std::error_code unseen;
+  if (std::filesystem::is_directory(host, unseen)) return true;
   return fail(error, (failure ? failure.message() : std::string("Not a directory")) + ": " + path);
 }
 

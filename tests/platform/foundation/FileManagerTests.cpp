@@ -37,6 +37,14 @@ TEST(FileManager, AFileInTheWayIsAFailure) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(FileManager, ANameTooLongIsAFailureNotAnException) {
+  testsupport::TemporaryRoot root;
+  std::string error;
+  EXPECT_FALSE(FileManager::defaultManager().createDirectory("/Users/" + std::string(300, 'a') + "/Documents", true,
+                                                             &error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+}
+
 TEST(FileManager, ReadsAttributes) {
   testsupport::TemporaryRoot root;
   root.writeFile("/Applications/Tool", "12345");
