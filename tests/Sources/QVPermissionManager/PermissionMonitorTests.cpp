@@ -137,7 +137,7 @@ TEST_F(PermissionMonitorTest, PollsShowAndCloseTheWindowAsTheGrantsChange) {
     EXPECT_EQ(skipped, t.skipped);
     EXPECT_EQ(manager->isSkipped(), t.skipped > 0);
     EXPECT_EQ(platform::RunLoop::main().timerCount() > timersBefore, t.pollRunningAtEnd);
-    manager.reset();  // its timer does nothing once the manager is gone
+    manager.reset();
     for (const auto& window : driver_.application().orderedWindows()) window->close();
     driver_.advance(milliseconds(1000));
   }
@@ -164,6 +164,24 @@ TEST_F(PermissionMonitorTest, QuitAppReachesTheManagersQuitHandlerAndLeavesThePo
   controller->permissionVc()->quitHandler();
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(platform::RunLoop::main().timerCount(), timersBefore + 1);
+}
+
+TEST_F(PermissionMonitorTest, AManagerThatGoesTakesItsPollWithIt) {
+  const std::function<void(QVPermissionManager&)> polls[] = {
+      [](QVPermissionManager& manager) { manager.monitorPermissionAuth(models({Kind::screenCapture}), 0); },
+      [](QVPermissionManager& manager) { manager.monitorPermissionAuth(models({Kind::screenCapture}), 5); },
+      [](QVPermissionManager& manager) { manager.showPermissionAuth(models({Kind::screenCapture})); },
+  };
+  for (const auto& poll : polls) {
+    const std::size_t timersBefore = platform::RunLoop::main().timerCount();
+    auto manager = QVPermissionManager::make();
+    poll(*manager);
+    driver_.advance(milliseconds(1500));
+    ASSERT_EQ(platform::RunLoop::main().timerCount(), timersBefore + 1);
+    manager.reset();
+    EXPECT_EQ(platform::RunLoop::main().timerCount(), timersBefore) << "no timer ticks on for a manager that is gone";
+    for (const auto& window : driver_.application().orderedWindows()) window->close();
+  }
 }
 
 TEST_F(PermissionMonitorTest, ChecksWithoutAListAndKindsWithoutAProbePass) {
