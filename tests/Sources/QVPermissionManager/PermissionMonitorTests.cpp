@@ -184,6 +184,47 @@ TEST_F(PermissionMonitorTest, AManagerThatGoesTakesItsPollWithIt) {
   }
 }
 
+// Flags the end of what a handler captured; the handler reads no capture once it has let go of
+// itself.
+bool handlerCaptureGone = false;
+std::vector<bool> goneWhileRunning;
+QVPermissionManager::Handler* oneShotSlot = nullptr;
+struct CaptureWitness {
+  ~CaptureWitness() { handlerCaptureGone = true; }
+};
+
+TEST_F(PermissionMonitorTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
+  enum class Answer { skip, quit, allGranted };
+  for (Answer answer : {Answer::skip, Answer::quit, Answer::allGranted}) {
+    SCOPED_TRACE(answer == Answer::skip ? "skip" : answer == Answer::quit ? "quit" : "all granted");
+    grant(Kind::screenCapture, false);
+    auto manager = QVPermissionManager::make();
+    manager->monitorPermissionAuth(models({Kind::screenCapture}), 0);
+    driver_.advance(milliseconds(1200));
+    auto controller = shownController();
+    ASSERT_TRUE(controller);
+    oneShotSlot = answer == Answer::skip   ? &manager->skipHandler
+                  : answer == Answer::quit ? &manager->quitHandler
+                                           : &manager->allAuthPassedHandler;
+    goneWhileRunning.clear();
+    handlerCaptureGone = false;
+    *oneShotSlot = [witness = std::make_shared<CaptureWitness>()] {
+      *oneShotSlot = nullptr;
+      goneWhileRunning.push_back(handlerCaptureGone);
+    };
+    if (answer == Answer::skip) controller->permissionVc()->skip();
+    if (answer == Answer::quit) controller->permissionVc()->quitHandler();
+    if (answer == Answer::allGranted) {
+      grant(Kind::screenCapture, true);
+      driver_.advance(milliseconds(1000));
+    }
+    EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
+    EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+    manager.reset();
+    for (const auto& window : driver_.application().orderedWindows()) window->close();
+  }
+}
+
 TEST_F(PermissionMonitorTest, ChecksWithoutAListAndKindsWithoutAProbePass) {
   EXPECT_TRUE(manager_->checkPermissionAuth({}));
   EXPECT_TRUE(manager_->allAuthPassed());
