@@ -24,7 +24,8 @@ const std::shared_ptr<QVPermissionManager>& QVPermissionManager::shared() {
 std::shared_ptr<QVPermissionManager> QVPermissionManager::make() { return std::make_shared<QVPermissionManager>(); }
 
 QVPermissionManager::QVPermissionManager() = default;
-QVPermissionManager::~QVPermissionManager() = default;
+// A poll outlives nothing it could serve: its timer would otherwise tick on the run loop for good.
+QVPermissionManager::~QVPermissionManager() { stopMonitorTimer(); }
 
 bool QVPermissionManager::getPrivacyAccessibilityIsEnabled() const { return PermissionProbes::current().accessibility(); }
 

@@ -11,6 +11,7 @@
 #include "platform/corefoundation/RunLoop.h"
 #include "platform/corefoundation/Timer.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/CallCopy.h"
 
 namespace QVPermissionManager {
 namespace {
@@ -34,6 +35,11 @@ const char* tipsKey(QVPermissionAuthType type) {
     case QVPermissionAuthType::none: break;
   }
   return "";
+}
+
+// The host's handlers are called through a copy: one may replace or clear itself while it runs.
+void callHostHandler(const QVPermissionManager::Handler& handler) {
+  if (handler) platform::callCopy(handler);
 }
 
 // A repeating one-second timer on the caller's run loop.
@@ -142,7 +148,7 @@ void QVPermissionManager::showPermissionWindow(const std::vector<QVPermissionMod
     if (auto self = weak.lock()) self->skipPermission();
   };
   viewController->quitHandler = [weak] {
-    if (auto self = weak.lock(); self && self->quitHandler) self->quitHandler();
+    if (auto self = weak.lock()) callHostHandler(self->quitHandler);
   };
   if (stopWhenDone)
     permissionWC_->closeHandler = [weak] {
@@ -161,7 +167,7 @@ void QVPermissionManager::closePermissionWindow() {
   // Held here: the window's close handler may let go of the controller while it closes.
   if (auto controller = permissionWC_) controller->close();
   permissionWC_.reset();
-  if (allAuthPassedHandler) allAuthPassedHandler();
+  callHostHandler(allAuthPassedHandler);
 }
 
 void QVPermissionManager::skipPermission() {
@@ -169,7 +175,7 @@ void QVPermissionManager::skipPermission() {
   permissionWC_.reset();
   stopMonitorTimer();
   skipped_ = true;
-  if (skipHandler) skipHandler();
+  callHostHandler(skipHandler);
 }
 
 bool QVPermissionManager::checkPermission(QVPermissionAuthType authType) const {

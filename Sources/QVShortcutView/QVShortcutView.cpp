@@ -8,6 +8,7 @@
 #include "platform/appkit/NSBeep.h"
 #include "platform/appkit/NSTextColors.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/foundation/CallCopy.h"
 #include "platform/foundation/ProcessInfo.h"
 
 namespace QVShortcutView {
@@ -113,7 +114,11 @@ void QVShortcutView::clearShortcut() {
 void QVShortcutView::deleteShortcut() {
   manager_.unregister(*shortcut_);
   setShortcut(nullptr);
-  if (changedHandler_) changedHandler_(*this, nullptr);
+  tellChanged(nullptr);
+}
+
+void QVShortcutView::tellChanged(const QVShortcut::Ref& shortcut) {
+  if (changedHandler_) platform::callCopy(changedHandler_, *this, shortcut);
 }
 
 void QVShortcutView::layout() {
@@ -219,7 +224,7 @@ void QVShortcutView::run(RecorderStep step, const QVShortcut::Ref& candidate) {
     case RecorderStep::UnregisterCurrentShortcut: manager_.unregister(*shortcut_); break;
     case RecorderStep::AcceptCandidate:
       setShortcut(candidate);
-      if (changedHandler_) changedHandler_(*this, candidate);
+      tellChanged(candidate);
       break;
   }
 }

@@ -70,6 +70,8 @@ class QVShortcutView : public platform::NSView {
   void removeMonitors();
   // The shortcut goes: unregistered, none, the handler told.
   void deleteShortcut();
+  // Through a copy: a handler may replace or clear itself while it runs.
+  void tellChanged(const QVShortcut::Ref& shortcut);
   std::optional<platform::NSEvent> handleRecordingKeyEvent(const platform::NSEvent& event);
   void run(RecorderStep step, const QVShortcut::Ref& candidate);
   bool clickIsInside(const platform::NSEvent& event) const;

@@ -10,6 +10,7 @@
 #include "platform/corefoundation/DistributedNotificationCenter.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/CallCopy.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UTF16Text.h"
 
@@ -108,8 +109,9 @@ void QVSystemBeep::writeVolume(float volume) {
                                      &volume);
 }
 
+// Through a copy: the handler may replace or clear itself while it runs.
 void QVSystemBeep::systemBeepNotification(const platform::Notification&) {
-  if (receivedBeepHandler_) receivedBeepHandler_();
+  if (receivedBeepHandler_) platform::callCopy(receivedBeepHandler_);
 }
 
 void QVSystemBeep::alertVolumeChanged(const platform::Notification&) { refreshSystemBeepVolume(); }

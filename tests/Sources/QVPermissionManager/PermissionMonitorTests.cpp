@@ -137,7 +137,7 @@ TEST_F(PermissionMonitorTest, PollsShowAndCloseTheWindowAsTheGrantsChange) {
     EXPECT_EQ(skipped, t.skipped);
     EXPECT_EQ(manager->isSkipped(), t.skipped > 0);
     EXPECT_EQ(platform::RunLoop::main().timerCount() > timersBefore, t.pollRunningAtEnd);
-    manager.reset();  // its timer does nothing once the manager is gone
+    manager.reset();
     for (const auto& window : driver_.application().orderedWindows()) window->close();
     driver_.advance(milliseconds(1000));
   }
@@ -164,6 +164,65 @@ TEST_F(PermissionMonitorTest, QuitAppReachesTheManagersQuitHandlerAndLeavesThePo
   controller->permissionVc()->quitHandler();
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(platform::RunLoop::main().timerCount(), timersBefore + 1);
+}
+
+TEST_F(PermissionMonitorTest, AManagerThatGoesTakesItsPollWithIt) {
+  const std::function<void(QVPermissionManager&)> polls[] = {
+      [](QVPermissionManager& manager) { manager.monitorPermissionAuth(models({Kind::screenCapture}), 0); },
+      [](QVPermissionManager& manager) { manager.monitorPermissionAuth(models({Kind::screenCapture}), 5); },
+      [](QVPermissionManager& manager) { manager.showPermissionAuth(models({Kind::screenCapture})); },
+  };
+  for (const auto& poll : polls) {
+    const std::size_t timersBefore = platform::RunLoop::main().timerCount();
+    auto manager = QVPermissionManager::make();
+    poll(*manager);
+    driver_.advance(milliseconds(1500));
+    ASSERT_EQ(platform::RunLoop::main().timerCount(), timersBefore + 1);
+    manager.reset();
+    EXPECT_EQ(platform::RunLoop::main().timerCount(), timersBefore) << "no timer ticks on for a manager that is gone";
+    for (const auto& window : driver_.application().orderedWindows()) window->close();
+  }
+}
+
+// Flags the end of what a handler captured; the handler reads no capture once it has let go of
+// itself.
+bool handlerCaptureGone = false;
+std::vector<bool> goneWhileRunning;
+QVPermissionManager::Handler* oneShotSlot = nullptr;
+struct CaptureWitness {
+  ~CaptureWitness() { handlerCaptureGone = true; }
+};
+
+TEST_F(PermissionMonitorTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
+  enum class Answer { skip, quit, allGranted };
+  for (Answer answer : {Answer::skip, Answer::quit, Answer::allGranted}) {
+    SCOPED_TRACE(answer == Answer::skip ? "skip" : answer == Answer::quit ? "quit" : "all granted");
+    grant(Kind::screenCapture, false);
+    auto manager = QVPermissionManager::make();
+    manager->monitorPermissionAuth(models({Kind::screenCapture}), 0);
+    driver_.advance(milliseconds(1200));
+    auto controller = shownController();
+    ASSERT_TRUE(controller);
+    oneShotSlot = answer == Answer::skip   ? &manager->skipHandler
+                  : answer == Answer::quit ? &manager->quitHandler
+                                           : &manager->allAuthPassedHandler;
+    goneWhileRunning.clear();
+    handlerCaptureGone = false;
+    *oneShotSlot = [witness = std::make_shared<CaptureWitness>()] {
+      *oneShotSlot = nullptr;
+      goneWhileRunning.push_back(handlerCaptureGone);
+    };
+    if (answer == Answer::skip) controller->permissionVc()->skip();
+    if (answer == Answer::quit) controller->permissionVc()->quitHandler();
+    if (answer == Answer::allGranted) {
+      grant(Kind::screenCapture, true);
+      driver_.advance(milliseconds(1000));
+    }
+    EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
+    EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+    manager.reset();
+    for (const auto& window : driver_.application().orderedWindows()) window->close();
+  }
 }
 
 TEST_F(PermissionMonitorTest, ChecksWithoutAListAndKindsWithoutAProbePass) {

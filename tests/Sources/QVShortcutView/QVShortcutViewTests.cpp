@@ -227,6 +227,35 @@ TEST_F(QVShortcutViewTest, TheIconButtonsEndRecordingOrDeleteTheShortcut) {
   EXPECT_FALSE(changes_[0]);
 }
 
+// Flags the end of what a handler captured; the handler itself reads no capture once it has let
+// go of itself.
+bool handlerCaptureGone = false;
+std::vector<bool> goneWhileRunning;
+struct CaptureWitness {
+  ~CaptureWitness() { handlerCaptureGone = true; }
+};
+
+TEST_F(QVShortcutViewTest, AHandlerThatHandsOverKeepsWhatItCapturedWhileItRuns) {
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "deleted" : "accepted");
+    view_->setShortcut(shortcut(keyJ, command));
+    goneWhileRunning.clear();
+    handlerCaptureGone = false;
+    view_->setChangedHandler([witness = std::make_shared<CaptureWitness>()](
+                                 QVShortcutView& view, const QVShortcut::Ref&) {
+      view.setChangedHandler(nullptr);  // a one-shot handler
+      goneWhileRunning.push_back(handlerCaptureGone);
+    });
+    view_->setRecording(true);
+    if (deleting)
+      driver_.click(*view_->clearBtn());
+    else
+      press(keyK, command);
+    EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
+    EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+  }
+}
+
 TEST_F(QVShortcutViewTest, TitlesAndToolTipsFollowTheShortcutAndTheRecording) {
   window_->display();
   EXPECT_EQ(view_->shortcutBtn()->title(), "Set shortcut keys");

@@ -189,6 +189,29 @@ TEST_F(QVSystemBeepTest, EverySystemBeepCallsTheHandlerOnce) {
   EXPECT_EQ(heard, 2);
 }
 
+// Flags the end of what a handler captured; the handler reads no capture once it has let go of
+// itself.
+bool handlerCaptureGone = false;
+std::vector<bool> goneWhileRunning;
+QVSystemBeep* oneShotListener = nullptr;
+struct CaptureWitness {
+  ~CaptureWitness() { handlerCaptureGone = true; }
+};
+
+TEST_F(QVSystemBeepTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
+  auto beep = QVSystemBeep::make();
+  oneShotListener = beep.get();
+  beep->setReceivedBeepHandler([witness = std::make_shared<CaptureWitness>()] {
+    oneShotListener->setReceivedBeepHandler(nullptr);
+    goneWhileRunning.push_back(handlerCaptureGone);
+  });
+  platform::NSBeep();
+  platform::NSBeep();
+  dispatch_.runUntilIdle();
+  EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
+  EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+}
+
 TEST_F(QVSystemBeepTest, AGoneInstanceHearsNothing) {
   int heard = 0;
   {
