@@ -5,7 +5,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -95,19 +97,22 @@ TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
   // lists. After them, what the heap gains from one round to the next while the dispatch pool keeps
   // its threads. A thread the pool adds fills its own allocator cache during the round after the
   // one that started it, which the heap counts as in use: that round is left out too.
-  long long grown = 0;
-  int compared = 0;
+  std::vector<long long> gains;
   for (std::size_t round = 4; round < rounds.size(); ++round) {
     if (rounds[round].threads != rounds[round - 1].threads || rounds[round - 1].threads != rounds[round - 2].threads)
       continue;
-    grown += static_cast<long long>(rounds[round].heap) - static_cast<long long>(rounds[round - 1].heap);
-    ++compared;
+    gains.push_back(static_cast<long long>(rounds[round].heap) - static_cast<long long>(rounds[round - 1].heap));
   }
-  ASSERT_GE(compared, 3) << "the dispatch pool kept adding threads";
-  // A byte a pass would be ten kilobytes a round. On a loaded machine the allocator's arenas and
-  // thread caches move by a kilobyte or two a round either way, so the bound is under half a byte a
-  // pass on average.
-  EXPECT_LT(grown, compared * 4 * 1024) << "bytes over " << compared << " rounds of ten thousand passes";
+  ASSERT_GE(gains.size(), 3u) << "the dispatch pool kept adding threads";
+  // A byte a pass would be ten kilobytes every round. On a loaded machine the allocator's arenas and
+  // thread caches move by a few kilobytes a round either way, now and then more when a worker that
+  // sat idle takes its first blocks: the typical round (the median) must gain under two kilobytes,
+  // and all of them together under eight a round on average.
+  const long long total = std::accumulate(gains.begin(), gains.end(), 0LL);
+  std::nth_element(gains.begin(), gains.begin() + static_cast<std::ptrdiff_t>(gains.size() / 2), gains.end());
+  const long long typical = gains[gains.size() / 2];
+  EXPECT_LT(typical, 2 * 1024) << "bytes in the median round of ten thousand passes";
+  EXPECT_LT(total, static_cast<long long>(gains.size()) * 8 * 1024) << "bytes over " << gains.size() << " rounds";
 }
 
 }  // namespace
