@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/Logging.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Root.h"
@@ -198,6 +199,11 @@ std::optional<Value::Dict> UserDefaults::dictionary(const std::string& key) {
 }
 
 void UserDefaults::set(const std::string& key, Value value) {
+  // Kept, such a value could never be written, and every later write of the domain would fail with it.
+  if (!value.isNull() && !PropertyList::serialize(value, PropertyList::Format::Binary)) {
+    NSLog("Attempt to set a non-property-list object as an NSUserDefaults value for key " + key);
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (value.isNull())
     pending_[key] = std::nullopt;

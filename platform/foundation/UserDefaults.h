@@ -63,7 +63,9 @@ class UserDefaults {
   // ("~" expanded) as a file URL; none for anything else.
   std::optional<URL> url(const std::string& key);
 
-  // Null removes the key, as setting nil does: it has no property-list form.
+  // Null removes the key, as setting nil does. Any other value without a property-list form
+  // (PropertyList.h: a text with a NUL or not UTF-8, a null or an object inside, a date out of
+  // range, too deep) is refused with a log line and changes nothing.
   void set(const std::string& key, Value value);
   void removeObject(const std::string& key);
   // Stores the URL as the platform does, as its keyed archive; none removes the key.

@@ -108,6 +108,26 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsNotReplacedAndTheChangesStayPend
   EXPECT_EQ(stored("d.plist"), (Value::Dict{{"a", 1}}));
 }
 
+TEST_F(UserDefaultsTest, AValueWithoutAPropertyListFormIsRefusedAndTheOtherChangesAreWritten) {
+  store("d.plist", {{"kept", "as it was"}});
+  UserDefaults defaults("d");
+  const Value refused[] = {
+      Value(std::string("a\0b", 3)),        // a NUL
+      Value(std::string("\xff")),            // not UTF-8
+      Value(Value::Array{Value(nullptr)}),   // null inside, as a JSON reply holds it
+      Value(Value::Dict{{"at", Value(Value::Array{Value("fine"), Value(std::string("\xc3"))})}}),
+  };
+  for (const auto& value : refused) {
+    defaults.set("kept", value);
+    defaults.set("bad", value);
+  }
+  defaults.set("limit", 80);
+  EXPECT_EQ(defaults.object("kept"), Value("as it was")) << "the stored value stays";
+  EXPECT_EQ(defaults.object("bad"), std::nullopt);
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(stored("d.plist"), (Value::Dict{{"kept", "as it was"}, {"limit", 80}}));
+}
+
 TEST_F(UserDefaultsTest, SynchronizeWithoutChangesReadsTheFilesAgain) {
   store("d.plist", {{"k", 1}});
   UserDefaults defaults("d");
