@@ -138,11 +138,12 @@ bool BatteryControl::restoreByte(BatteryKey key, std::int64_t value) {
   return restoreKey(key, {static_cast<std::uint8_t>(value)}, smc_.setBattery(key, value));
 }
 
-// A key this SMC does not have needs no restoring; one it has must read back as written.
+// A key this SMC does not have needs no restoring; one it has must read back as written. An empty
+// key list is a key count the SMC did not give, which says nothing about the key.
 bool BatteryControl::restoreKey(BatteryKey key, const std::vector<std::uint8_t>& bytes, bool written) {
   if (written) return smc_.batteryKeyHolds(key, bytes);
   auto keys = smc_.getAllKeys();
-  if (!keys) return false;
+  if (!keys || keys->empty()) return false;
   const std::string name(rawValue(key));
   return std::find(keys->begin(), keys->end(), name) == keys->end();
 }

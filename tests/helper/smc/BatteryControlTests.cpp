@@ -87,7 +87,10 @@ TEST_F(BatteryControlTest, RestoringPutsEveryChargeInhibitBackAndLetsTheAssertio
 TEST_F(BatteryControlTest, ARestoreCountsOnlyOnceEveryKeyTookAndIsTriedAgainUntilThen) {
   attach(MachineProfile::older);
   control_->disableCharging(80);
-  for (const auto& fault : {SMCFault::answering("CH0B", SMCOperation::write, 0x84),
+  // An SMC that answers nothing at all comes first, while the key list is still to be read: a list
+  // it cannot give is no sign that the keys are missing.
+  for (const auto& fault : {SMCFault::failingCall(std::nullopt, std::nullopt, platform::kIOReturnNotResponding),
+                            SMCFault::answering("CH0B", SMCOperation::write, 0x84),
                             SMCFault::failingCall("CH0B", SMCOperation::write, platform::kIOReturnNotResponding)}) {
     machine_->injectFault(fault);
     EXPECT_FALSE(control_->closeSMC());
