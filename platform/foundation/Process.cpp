@@ -136,11 +136,32 @@ struct Deadline {
   }
 };
 
+// Once the child has been killed: what each stream holds already, at most what its pipe can hold,
+// without waiting for more from whatever outlived the kill.
+void readWhatIsBuffered(std::vector<Stream>& streams) {
+  char buffer[readChunk];
+  for (auto& stream : streams) {
+    if (!stream.fd.isOpen()) continue;
+    const int capacity = fcntl(stream.fd.get(), F_GETPIPE_SZ);
+    for (ssize_t taken = 0; taken < capacity;) {
+      pollfd ready{stream.fd.get(), POLLIN, 0};
+      if (poll(&ready, 1, 0) <= 0) break;
+      const ssize_t got = read(stream.fd.get(), buffer, sizeof buffer);
+      if (got <= 0) break;
+      stream.bytes.append(buffer, static_cast<size_t>(got));
+      taken += got;
+    }
+    stream.fd.close();
+  }
+}
+
 // Reads the streams as they come, so that none can fill its pipe and stall the child while
-// another is waited on; returns when all have reached end of file.
+// another is waited on; returns when all have reached end of file, or once the deadline has passed.
 void drain(std::vector<Stream> streams, Deadline& deadline) {
   char buffer[readChunk];
   for (;;) {
+    deadline.check();
+    if (deadline.passed) return readWhatIsBuffered(streams);
     std::vector<pollfd> watched;
     std::vector<Stream*> owners;
     for (auto& stream : streams) {
@@ -149,7 +170,6 @@ void drain(std::vector<Stream> streams, Deadline& deadline) {
       owners.push_back(&stream);
     }
     if (watched.empty()) return;
-    deadline.check();
     const int waitMilliseconds = deadline.watched() ? deadlineCheckMilliseconds : -1;
     if (poll(watched.data(), watched.size(), waitMilliseconds) < 0) {
       if (errno == EINTR) continue;
@@ -183,6 +203,23 @@ FileDescriptor inputFile(const Bytes& bytes, std::string& error) {
     return {};
   }
   return file;
+}
+
+// Waits for the child to end, asking the deadline meanwhile (a child may close its output and
+// run on). A status that cannot be collected (SIGCHLD ignored by the program) is a failed run.
+bool reap(pid_t child, Deadline& deadline, int& status, std::string& error) {
+  for (;;) {
+    const pid_t ended = waitpid(child, &status, deadline.watched() ? WNOHANG : 0);
+    if (ended == child) return true;
+    if (ended < 0 && errno != EINTR) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (ended == 0) {
+      deadline.check();
+      if (deadline.watched()) poll(nullptr, 0, deadlineCheckMilliseconds);
+    }
+  }
 }
 
 }  // namespace
@@ -232,16 +269,10 @@ bool Process::run() {
   if (!shared) streams.push_back({error.readEnd, standardError_});
   Deadline deadline{deadlinePassed_, child};
   drain(std::move(streams), deadline);
-  timedOut_ = deadline.passed;
 
   int status = 0;
-  // A status that cannot be collected (SIGCHLD ignored by the program) counts as a failed run.
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      launchError_ = std::strerror(errno);
-      return false;
-    }
-  }
+  if (!reap(child, deadline, status, launchError_)) return false;
+  timedOut_ = deadline.passed;
   if (WIFSIGNALED(status)) {
     terminationReason_ = TerminationReason::UncaughtSignal;
     terminationStatus_ = WTERMSIG(status);

@@ -36,8 +36,10 @@ class Process {
   bool run();
 
   // A bound on the run, asked every few milliseconds while the child runs (the caller measures it
-  // on its own clock): once it answers true the child is killed, with whatever it started in its
-  // session; run() then reports it ended by SIGKILL and timedOut() is true. Set before run().
+  // on its own clock), also after the child has closed its output: once it answers true the child
+  // is killed, with whatever it started in its process group, and the run ends without waiting for
+  // anything else that still holds the output (what it held already is kept); run() then reports
+  // the child ended by SIGKILL and timedOut() is true. Set before run().
   void setDeadline(std::function<bool()> hasPassed) { deadlinePassed_ = std::move(hasPassed); }
   bool timedOut() const { return timedOut_; }
 

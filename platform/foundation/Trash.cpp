@@ -26,11 +26,6 @@ std::nullopt_t fail(std::string* error, const std::string& reason) {
   return std::nullopt;
 }
 
-bool report(std::string* error, const std::string& reason) {
-  fail(error, reason);
-  return false;
-}
-
 std::string reasonOf(int code, const std::string& path) { return std::strerror(code) + (": " + path); }
 
 // "name.ext", then "name 2.ext", "name 3.ext", ...; a leading dot does not start an extension.
@@ -67,19 +62,30 @@ std::string infoText(const std::string& originalPath) {
   return "[Trash Info]\nPath=" + escapedPath(originalPath) + "\nDeletionDate=" + formatter.string(Date::now()) + "\n";
 }
 
-// A rename, or across file systems a copy (links as links) and the removal of the original.
-bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
-              const std::string& path) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EXDEV) return report(error, reasonOf(errno, path));
+enum class Moved { whole, nothing, copiedOnly };
+
+// A rename, or across file systems a copy (links as links) and the removal of the original. When
+// that removal fails, part of the original may be gone already: the whole copy then stays.
+Moved moveItem(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+               const std::string& path) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return Moved::whole;
+  if (errno != EXDEV) {
+    fail(error, reasonOf(errno, path));
+    return Moved::nothing;
+  }
   std::error_code failure;
   std::filesystem::copy(
       from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, failure);
-  if (!failure) std::filesystem::remove_all(from, failure);
-  if (!failure) return true;
-  std::error_code ignored;
-  std::filesystem::remove_all(to, ignored);
-  return report(error, failure.message() + ": " + path);
+  if (failure) {
+    std::error_code ignored;
+    std::filesystem::remove_all(to, ignored);
+    fail(error, failure.message() + ": " + path);
+    return Moved::nothing;
+  }
+  std::filesystem::remove_all(from, failure);
+  if (!failure) return Moved::whole;
+  fail(error, "copied into the Trash, but not all removed from its place: " + failure.message() + ": " + path);
+  return Moved::copiedOnly;
 }
 
 }  // namespace
@@ -115,7 +121,9 @@ std::optional<std::string> trashItem(const std::string& path, std::string* error
     const bool nameIsFree = lstat(Root::map(trashedPath).c_str(), &taken) != 0;
     const bool infoWritten = nameIsFree && writeAll(descriptor, infoText(path));
     ::close(descriptor);
-    if (infoWritten && moveItem(host, Root::map(trashedPath), error, path)) return trashedPath;
+    const Moved moved = infoWritten ? moveItem(host, Root::map(trashedPath), error, path) : Moved::nothing;
+    if (moved == Moved::whole) return trashedPath;
+    if (moved == Moved::copiedOnly) return std::nullopt;
     ::unlink(infoPath.c_str());
     if (nameIsFree) return infoWritten ? std::nullopt : fail(error, "cannot write the Trash info of " + path);
   }

@@ -169,12 +169,14 @@ std::string BookmarkError::description() const {
 }
 
 std::variant<BookmarkBytes, BookmarkError> URL::bookmarkData(unsigned long creationOptions) const {
-  auto identity = identityAt(path_);
+  // Recorded as the plain path of the item found, so that its own resolution takes it.
+  const std::string path = standardizedFileURL().path();
+  auto identity = identityAt(path);
   if (!identity)
     return BookmarkError{"NSCocoaErrorDomain", readNoSuchFileError,
                          "The file \u201c" + lastPathComponent() + "\u201d couldn\u2019t be opened because there is no such file."};
   Value::Dict recorded{{"QVBookmark", 1},
-                       {"path", path_},
+                       {"path", path},
                        {"st_dev", identity->device},
                        {"st_ino", identity->inode},
                        {"scope", (creationOptions & bookmarkCreationWithSecurityScope) != 0}};

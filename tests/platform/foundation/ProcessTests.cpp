@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -81,6 +82,26 @@ TEST(Process, APassedDeadlineKillsTheChildAndWhatItStarted) {
   EXPECT_EQ(process.terminationReason(), Reason::UncaughtSignal);
   EXPECT_EQ(process.terminationStatus(), 9);
   EXPECT_EQ(process.standardOutput(), "started\n");
+}
+
+// Once the deadline has passed the run ends, also for a child that no longer holds its output and
+// for a job of its own process group that still does; what reached the output before is kept.
+TEST(Process, APassedDeadlineEndsTheRunWhateverHoldsTheOutput) {
+  testsupport::TemporaryRoot root;
+  const std::string marker = root.host("/running");
+  const std::string holders[] = {
+      "echo started; exec >&- 2>&-; : > '" + marker + "'; sleep 3",
+      "set -m; echo started; (sleep 3; echo late) & : > '" + marker + "'; wait",
+  };
+  for (const auto& script : holders) {
+    std::filesystem::remove(marker);
+    Process process("/bin/bash", {"-c", script});
+    process.setDeadline([&marker] { return access(marker.c_str(), F_OK) == 0; });
+    ASSERT_TRUE(process.run()) << script;
+    EXPECT_TRUE(process.timedOut()) << script;
+    EXPECT_EQ(process.terminationStatus(), 9) << script;
+    EXPECT_EQ(process.standardOutput(), "started\n") << script;
+  }
 }
 
 TEST(Process, ADeadlineThatNeverPassesChangesNothing) {

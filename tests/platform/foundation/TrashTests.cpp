@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,6 +70,52 @@ TEST_F(TrashTest, AMissingItemIsAnErrorAndLeavesNoInfo) {
   EXPECT_FALSE(Trash::trashItem("/Users/ann/absent", &error));
   EXPECT_NE(error.find("/Users/ann/absent"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(root.host("/Users/ann/.local/share/Trash/info/absent.trashinfo")));
+}
+
+// Sets the immutable flag of a folder for its lifetime (nothing in it can then be removed, even by
+// root); `set` is false where the file system or the process cannot.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(const std::string& hostPath) : fd_(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY)) {
+    set = fd_ >= 0 && change(true);
+  }
+  ~ImmutableFolder() {
+    if (set) change(false);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool set = false;
+
+ private:
+  bool change(bool on) {
+    int flags = 0;
+    if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  int fd_;
+};
+
+// Across file systems the item is copied, then removed: when its removal stops half-way, the copy
+// in the Trash is all that is left of what went, so it stays there with its info.
+TEST_F(TrashTest, AMoveAcrossFileSystemsThatCannotRemoveTheWholeItemKeepsTheCopy) {
+  std::string otherFileSystem = "/dev/shm/trash-test-XXXXXX";
+  if (!mkdtemp(otherFileSystem.data())) GTEST_SKIP() << "no /dev/shm";
+  struct Removed {
+    std::string path;
+    ~Removed() { fs::remove_all(path); }
+  } removed{otherFileSystem};
+  fs::create_directories(root.host("/Users/ann/.local/share"));
+  fs::create_symlink(otherFileSystem, root.host("/Users/ann/.local/share/Trash"));
+  root.writeFile("/Users/ann/Box/Work/notes.txt", "kept");
+  ImmutableFolder box(root.host("/Users/ann/Box"));
+  if (!box.set) GTEST_SKIP() << "the file system or the process cannot make a folder immutable";
+
+  std::string error;
+  EXPECT_FALSE(Trash::trashItem("/Users/ann/Box/Work", &error));
+  EXPECT_NE(error.find("/Users/ann/Box/Work"), std::string::npos) << error;
+  EXPECT_EQ(read("/Users/ann/.local/share/Trash/files/Work/notes.txt"), "kept");
+  EXPECT_NE(read("/Users/ann/.local/share/Trash/info/Work.trashinfo").find("Path=/Users/ann/Box/Work\n"),
+            std::string::npos);
 }
 
 }  // namespace

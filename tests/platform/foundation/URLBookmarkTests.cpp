@@ -53,6 +53,15 @@ TEST_F(URLBookmark, TheSameItemAtItsPathIsFreshAndAMissingItemHasNoBookmark) {
             "there is no such file.\"");
 }
 
+TEST_F(URLBookmark, APathWithDotComponentsHasTheBookmarkOfTheItemItNames) {
+  for (const std::string path : {"/Users/tester/Projects/.", "/Users/tester/Projects/../Projects", "/Users/./tester/Projects"}) {
+    auto result = URL::resolvingBookmarkData(bookmarkOf(path), scopedResolution);
+    ASSERT_TRUE(std::holds_alternative<BookmarkResolution>(result)) << path;
+    EXPECT_EQ(std::get<BookmarkResolution>(result).url.path(), "/Users/tester/Projects") << path;
+    EXPECT_FALSE(std::get<BookmarkResolution>(result).isStale) << path;
+  }
+}
+
 TEST_F(URLBookmark, AnotherItemAtThePathIsStaleThereAndARenamedOneIsFoundInItsParent) {
   auto replacedData = bookmarkOf("/Users/tester/Projects");
   // The old folder moves away (out of the parent, keeping its identity so nothing reuses it).
