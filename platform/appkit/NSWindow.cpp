@@ -290,7 +290,7 @@ void NSWindow::close() {
   for (const auto& child : children) child->close();
   if (auto parent = parentWindow()) parent->removeChildWindow(keep);
   orderOut(nullptr);
-  if (releasedWhenClosed_) NSApplication::shared().windowDidClose(*this);
+  NSApplication::shared().windowDidClose(*this);
 }
 
 void NSWindow::performClose(const ObjectRef& /*sender*/) {

@@ -6,7 +6,8 @@
 //
 // Windows are made with NSWindow::make (or makeWindow for subclasses), which links the views to
 // the window. The application holds a window from the first time it is ordered in until it is
-// closed (when it is released when closed, the default). Main thread only.
+// closed; one that is not released when closed lives on only while someone else holds it (as its
+// owner does on the platform). Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -130,6 +131,7 @@ class NSWindow : public NSResponder {
   void setMovableByWindowBackground(bool movable) { movableByWindowBackground_ = movable; }
   bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
   void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
+  // Recorded only: the application lets go of every window it closes, whatever this says.
   bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
   void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
   std::optional<NSAppearance> appearance() const { return appearance_; }
@@ -170,7 +172,7 @@ class NSWindow : public NSResponder {
   void makeKeyWindow();
   void makeMainWindow();
   // Closing: the window leaves the screen, its child windows close with it, and the application
-  // lets it go (released when closed).
+  // lets it go.
   void close();
   // Asks the delegate, then closes; a window that is not closable beeps instead.
   void performClose(const ObjectRef& sender);

@@ -29,7 +29,7 @@ void NotificationCenter::addObserver(Object& observer, Selector selector, std::o
   registration->observer = observer.weak_from_this();
   registration->selector = std::move(selector);
   registration->name = std::move(name);
-  registration->object = std::move(object);
+  registration->object = SenderFilter(std::move(object));
   std::lock_guard lock(mutex_);
   registrations_.push_back(std::move(registration));
 }
@@ -43,7 +43,7 @@ std::shared_ptr<Object> NotificationCenter::addObserver(std::optional<std::strin
   registration->token = token;
   registration->block = std::move(block);
   registration->name = std::move(name);
-  registration->object = std::move(object);
+  registration->object = SenderFilter(std::move(object));
   std::lock_guard lock(mutex_);
   registrations_.push_back(std::move(registration));
   return token;
@@ -58,7 +58,7 @@ void NotificationCenter::removeObserver(const Object& observer, const std::optio
   removeWhere([&](const Registration& registration) {
     if (registration.identity != &observer) return false;
     if (name && registration.name != name) return false;
-    return object.isNull() || sameObject(registration.object, object);
+    return object.isNull() || registration.object.takes(object);
   });
 }
 
@@ -106,14 +106,23 @@ void NotificationCenter::deliver(const Notification& notification) {
 
 bool NotificationCenter::matches(const Registration& registration, const Notification& notification) {
   if (registration.name && *registration.name != notification.name) return false;
-  return registration.object.isNull() || sameObject(registration.object, notification.object);
+  return registration.object.takesAny() || registration.object.takes(notification.object);
 }
 
-bool NotificationCenter::sameObject(const Value& filter, const Value& object) {
+NotificationCenter::SenderFilter::SenderFilter(Value object) {
+  if (object.kind() == Value::Kind::Object) {
+    isObject_ = true;
+    sender_ = object.object();
+  } else {
+    value_ = std::move(object);
+  }
+}
+
+bool NotificationCenter::SenderFilter::takes(const Value& object) const {
   // Objects match by identity, as the platform compares senders; other values by equality.
-  if (filter.kind() == Value::Kind::Object && object.kind() == Value::Kind::Object)
-    return filter.object() == object.object();
-  return filter == object;
+  if (!isObject_) return value_ == object;
+  auto sender = sender_.lock();
+  return sender && object.kind() == Value::Kind::Object && object.object() == sender;
 }
 
 }  // namespace platform

@@ -44,7 +44,8 @@ class NotificationCenter {
   static NotificationCenter& workspaceCenter();
 
   // Selector style. No name: every name; a Null object: any sender. The observer is held weakly
-  // (it must live in a std::shared_ptr).
+  // (it must live in a std::shared_ptr), and so is a sender named as the object: observing an
+  // object never keeps it.
   void addObserver(Object& observer, Selector selector, std::optional<std::string> name,
                    Value object = Value());
   // Block style; the block runs on the posting thread. Remove the returned token to stop it.
@@ -66,6 +67,20 @@ class NotificationCenter {
   void deliver(const Notification& notification);
 
  private:
+  // Which senders a registration takes: any (Null), one object (held weakly, matched by identity
+  // while it lives) or a value equal to the one given.
+  class SenderFilter {
+   public:
+    explicit SenderFilter(Value object = Value());
+    bool takesAny() const { return !isObject_ && value_.isNull(); }
+    bool takes(const Value& object) const;
+
+   private:
+    bool isObject_ = false;
+    std::weak_ptr<Object> sender_;
+    Value value_;
+  };
+
   struct Registration {
     const Object* identity = nullptr;
     std::weak_ptr<Object> observer;
@@ -73,12 +88,11 @@ class NotificationCenter {
     Selector selector;
     Block block;
     std::optional<std::string> name;
-    Value object;
+    SenderFilter object;
     std::atomic<bool> active{true};
   };
 
   static bool matches(const Registration& registration, const Notification& notification);
-  static bool sameObject(const Value& filter, const Value& object);
   void removeWhere(const std::function<bool(const Registration&)>& condition);
 
   mutable std::mutex mutex_;

@@ -276,3 +276,16 @@ TEST(QVTipWindowTest, IsAPassiveToolTipWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QVTipButtonTest, AHiddenTipWindowGoes) {
+  place(TipButton::make(image(), "tip"));
+  hover();
+  std::weak_ptr<QVTipWindow> shown = tipWindow();
+  ASSERT_FALSE(shown.expired());
+  driver.moveMouse(CGPoint{700, 700});
+  EXPECT_TRUE(shown.expired()) << "every hover left a closed tip window behind";
+}
+
+}  // namespace

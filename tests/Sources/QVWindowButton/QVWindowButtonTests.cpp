@@ -258,3 +258,16 @@ TEST_F(QVWindowButtonInWindow, LeavesNoRegistrationAfterRemovalOrRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QVWindowButtonInWindow, AClosedWindowWithButtonsGoes) {
+  place(QVWindowButtonType::close);
+  place(QVWindowButtonType::minimize);
+  std::weak_ptr<platform::NSWindow> watched = window;
+  window->close();
+  window.reset();
+  EXPECT_TRUE(watched.expired()) << "the buttons' window observations keep it";
+}
+
+}  // namespace

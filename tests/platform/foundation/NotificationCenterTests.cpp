@@ -44,6 +44,22 @@ TEST(NotificationCenterTest, DeliversInRegistrationOrderByNameAndObject) {
   EXPECT_EQ(log, (std::vector<std::string>{"any:N", "named:N", "any:N", "named:N", "fromSender:N", "any:M"}));
 }
 
+TEST(NotificationCenterTest, AnObservedSenderIsNotKeptAndStillMatchesWhileItLives) {
+  NotificationCenter center;
+  std::vector<std::string> log;
+  auto sender = std::make_shared<Object>();
+  std::weak_ptr<Object> watched = sender;
+  auto listener = observer(log, "listener");
+  center.addObserver(*listener, logging(), std::string("N"), Value(sender));
+  center.post("N", Value(sender));
+  center.removeObserver(*listener, std::string("N"), Value(std::make_shared<Object>()));
+  EXPECT_EQ(center.registrationCount(*listener), 1u) << "another object's removal leaves it";
+  sender.reset();
+  EXPECT_TRUE(watched.expired()) << "the registration kept its sender";
+  center.post("N", Value(std::make_shared<Object>()));
+  EXPECT_EQ(log, (std::vector<std::string>{"listener:N"}));
+}
+
 TEST(NotificationCenterTest, DeadObserversAreSkippedAndRemovalTakesEffectAtOnce) {
   NotificationCenter center;
   std::vector<std::string> log;
