@@ -4,11 +4,15 @@
 // so that every branch and restore of the loop runs again and again.
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
 #include <fstream>
-#include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/helper/AppManager/AppManagerTesting.h"
@@ -42,6 +46,42 @@ int threadCount() {
     if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
   }
   return 0;
+}
+
+// glibc keeps per-thread caches of freed blocks, which mallinfo2 counts as in use; how full they
+// are depends on which worker thread took which block, that is on the machine's load. The heap is
+// therefore measured in a run of the test of its own, with those caches off.
+constexpr std::string_view threadCachesOff = "glibc.malloc.tcache_count=0";
+
+bool threadCachesAreOff() {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  return tunables && std::string_view(tunables).find(threadCachesOff) != std::string_view::npos;
+}
+
+// Runs the current test again in a process of its own without thread caches; its exit status.
+int runAloneWithoutThreadCaches() {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  std::vector<std::string> environment{"GLIBC_TUNABLES=" + (tunables ? std::string(tunables) + ":" : std::string()) +
+                                       std::string(threadCachesOff)};
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string_view(*entry).rfind("GLIBC_TUNABLES=", 0) != 0) environment.emplace_back(*entry);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::vector<std::string> arguments{"/proc/self/exe",
+                                     "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()};
+  auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (auto& text : texts) list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+  };
+  auto argv = pointers(arguments);
+  auto envp = pointers(environment);
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class PassMemoryTest : public AppManagerTest {
@@ -84,6 +124,10 @@ class PassMemoryTest : public AppManagerTest {
 
 TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
   if (!heapIsCounted) GTEST_SKIP() << "the sanitizer's allocator keeps the heap";
+  if (!threadCachesAreOff()) {
+    EXPECT_EQ(runAloneWithoutThreadCaches(), 0) << "the run without thread caches failed (its output is above)";
+    return;
+  }
   struct Round {
     std::size_t heap;
     int threads;
@@ -95,24 +139,20 @@ TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
   }
   // The first three rounds fill every log (the PowerUI plug-in's too) and the allocator's free
   // lists. After them, what the heap gains from one round to the next while the dispatch pool keeps
-  // its threads. A thread the pool adds fills its own allocator cache during the round after the
-  // one that started it, which the heap counts as in use: that round is left out too.
-  std::vector<long long> gains;
+  // its threads. A thread the pool adds takes an arena of its own during the round after the one
+  // that started it: that round is left out too.
+  long long grown = 0;
+  int compared = 0;
   for (std::size_t round = 4; round < rounds.size(); ++round) {
     if (rounds[round].threads != rounds[round - 1].threads || rounds[round - 1].threads != rounds[round - 2].threads)
       continue;
-    gains.push_back(static_cast<long long>(rounds[round].heap) - static_cast<long long>(rounds[round - 1].heap));
+    grown += static_cast<long long>(rounds[round].heap) - static_cast<long long>(rounds[round - 1].heap);
+    ++compared;
   }
-  ASSERT_GE(gains.size(), 3u) << "the dispatch pool kept adding threads";
-  // A byte a pass would be ten kilobytes every round. On a loaded machine the allocator's arenas and
-  // thread caches move by a few kilobytes a round either way, now and then more when a worker that
-  // sat idle takes its first blocks: the typical round (the median) must gain under two kilobytes,
-  // and all of them together under eight a round on average.
-  const long long total = std::accumulate(gains.begin(), gains.end(), 0LL);
-  std::nth_element(gains.begin(), gains.begin() + static_cast<std::ptrdiff_t>(gains.size() / 2), gains.end());
-  const long long typical = gains[gains.size() / 2];
-  EXPECT_LT(typical, 2 * 1024) << "bytes in the median round of ten thousand passes";
-  EXPECT_LT(total, static_cast<long long>(gains.size()) * 8 * 1024) << "bytes over " << gains.size() << " rounds";
+  ASSERT_GE(compared, 3) << "the dispatch pool kept adding threads";
+  // A byte a pass would be ten kilobytes a round. Without thread caches the heap moves by a few
+  // hundred bytes a round either way, so the bound is a tenth of a byte a pass on average.
+  EXPECT_LT(grown, compared * 1024) << "bytes over " << compared << " rounds of ten thousand passes";
 }
 
 }  // namespace
