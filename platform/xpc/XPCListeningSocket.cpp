@@ -1,5 +1,6 @@
 #include "platform/xpc/XPCListeningSocket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -66,8 +68,12 @@ XPCListeningSocket::XPCListeningSocket(std::string hostPath, UniqueFd socket, Un
       inode_(inode) {}
 
 std::unique_ptr<XPCListeningSocket> XPCListeningSocket::listen(const std::string& hostPath, std::string& error) {
+  // Made under a name of its own and moved into place once it listens: a client never finds the
+  // socket there before it can connect.
+  const std::string makingPath = hostPath + ".new";
   const sockaddr_un address = addressOf(hostPath);
-  if (hostPath.empty() || hostPath.size() >= sizeof address.sun_path) {
+  const sockaddr_un makingAddress = addressOf(makingPath);
+  if (hostPath.empty() || makingPath.size() >= sizeof address.sun_path) {
     error = "the path is too long for a socket";
     return nullptr;
   }
@@ -77,7 +83,8 @@ std::unique_ptr<XPCListeningSocket> XPCListeningSocket::listen(const std::string
     error = folderError.message();
     return nullptr;
   }
-  if (!removeStaleSocket(hostPath, address, error)) return nullptr;
+  if (!removeStaleSocket(hostPath, address, error) || !removeStaleSocket(makingPath, makingAddress, error))
+    return nullptr;
   UniqueFd socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
   UniqueFd stopEvent(eventfd(0, EFD_CLOEXEC));
   struct stat status {};
@@ -86,10 +93,15 @@ std::unique_ptr<XPCListeningSocket> XPCListeningSocket::listen(const std::string
   int on = 1;
   if (!socket.isOpen() || !stopEvent.isOpen() ||
       setsockopt(socket.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-      bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      chmod(hostPath.c_str(), 0666) != 0 || ::listen(socket.get(), backlog) != 0 ||
-      lstat(hostPath.c_str(), &status) != 0) {
+      bind(socket.get(), reinterpret_cast<const sockaddr*>(&makingAddress), sizeof makingAddress) != 0) {
     error = std::strerror(errno);
+    return nullptr;
+  }
+  if (chmod(makingPath.c_str(), 0666) != 0 || ::listen(socket.get(), backlog) != 0 ||
+      lstat(makingPath.c_str(), &status) != 0 ||
+      renameat2(AT_FDCWD, makingPath.c_str(), AT_FDCWD, hostPath.c_str(), RENAME_NOREPLACE) != 0) {
+    error = std::strerror(errno);
+    unlink(makingPath.c_str());
     return nullptr;
   }
   return std::unique_ptr<XPCListeningSocket>(

@@ -16,7 +16,9 @@ class XPCListeningSocket {
   // Listening at a host path: the folders on the way are made, a stale socket left there by an
   // earlier process is replaced, but a socket that somebody still listens on, or anything that is
   // not a socket, is left alone and the call fails. The socket is open to everyone (0666): who may
-  // talk is decided by checking the peer, not by file permissions. Null with `error` on failure.
+  // talk is decided by checking the peer, not by file permissions. It is made beside the path (at
+  // "<path>.new", under the same rules) and moved there once it listens, so whoever finds it can
+  // connect. Null with `error` on failure.
   static std::unique_ptr<XPCListeningSocket> listen(const std::string& hostPath, std::string& error);
   // Removes the socket file, if it is still the one this made.
   ~XPCListeningSocket();

@@ -15,6 +15,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/CapturingLogSink.h"
@@ -23,6 +24,7 @@
 #include "platform/xpc/MachServicePath.h"
 #include "platform/xpc/NSXPCConnection.h"
 #include "platform/xpc/NSXPCListener.h"
+#include "platform/xpc/XPCListeningSocket.h"
 #include "platform/xpc/XPCMessage.h"
 #include "tests/platform/dispatch/Waiting.h"
 #include "tests/support/TemporaryRoot.h"
@@ -448,4 +450,43 @@ TEST_F(XPCTest, TheListenerOwnsItsSocketAndNeverTakesAnotherOne) {
 }
 
 }  // namespace
+// A client that finds the socket can connect: it appears only once it listens. Another thread
+// knocks all the while a listener comes and goes again and again; a knock counts when it began and
+// ended while one listener was being made or was listening (going, a socket refuses, as it must).
+TEST_F(XPCTest, TheSocketIsThereOnlyOnceItListens) {
+  listener->invalidate();
+  const std::string path = root.host(std::string(MachServicePath::folder) + service);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  constexpr unsigned making = 0, listening = 1, going = 2;
+  std::atomic<unsigned> stage = going;  // three stages a round: 3 * round + one of them
+  std::atomic<bool> knocking = true;
+  std::atomic<int> refused = 0;
+  std::thread knocker([&] {
+    while (knocking) {
+      const unsigned before = stage;
+      UniqueFd probe(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+      const bool wasRefused =
+          ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+      if (wasRefused && stage == before && before % 3 != going) ++refused;
+    }
+  });
+  for (unsigned round = 1; round <= 2000; ++round) {
+    std::string error;
+    stage = 3 * round + making;
+    auto socket = XPCListeningSocket::listen(path, error);
+    if (!socket) {
+      ADD_FAILURE() << error;
+      break;
+    }
+    stage = 3 * round + listening;
+    stage = 3 * round + going;
+  }
+  knocking = false;
+  knocker.join();
+  EXPECT_EQ(refused, 0);
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+}
+
 }  // namespace platform
