@@ -122,19 +122,24 @@ void DBusNotificationTransport::queueReceived(sd_bus_message* message) {
 
 void DBusNotificationTransport::run() {
   while (!stopping_) {
-    {
-      std::lock_guard lock(busMutex_);
-      int result;
-      while ((result = sd_bus_process(bus_, nullptr)) > 0) {
-      }
-      if (result < 0) {
-        NSLog("distributed notifications: the system bus failed: " + std::string(std::strerror(-result)));
-        return;
-      }
-    }
+    const Round round = processRound();
+    if (round == Round::Failed) return;
     deliverReceived();  // outside the bus lock: a receiver may post
-    if (!waitForBus()) return;
+    if (round == Round::Drained && !waitForBus()) return;
   }
+}
+
+DBusNotificationTransport::Round DBusNotificationTransport::processRound() {
+  std::lock_guard lock(busMutex_);
+  for (int processed = 0; processed < maxMessagesPerRound; ++processed) {
+    int result = sd_bus_process(bus_, nullptr);
+    if (result == 0) return Round::Drained;
+    if (result < 0) {
+      NSLog("distributed notifications: the system bus failed: " + std::string(std::strerror(-result)));
+      return Round::Failed;
+    }
+  }
+  return Round::Full;
 }
 
 bool DBusNotificationTransport::waitForBus() {

@@ -38,7 +38,16 @@ class DBusNotificationTransport final : public NotificationTransport {
   DBusNotificationTransport(sd_bus* bus, int wakeFd);
   friend struct DBusSignalHandler;
 
+  // What one round of processing the bus left: nothing waiting, maybe more (the round was full),
+  // or a failed bus.
+  enum class Round { Drained, Full, Failed };
+  // Messages processed in one round at most, before what they brought is handed on: a connection
+  // that posts without pause neither holds back what has come nor keeps this process's posts and
+  // its end waiting.
+  static constexpr int maxMessagesPerRound = 64;
+
   void run();
+  Round processRound();
   void wake() const;
   // Waits for the bus or a wake-up; false once the bus has failed.
   bool waitForBus();

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/FileDescriptorIO.h"
 #include "platform/security/UniqueFd.h"
@@ -20,7 +23,7 @@ namespace {
 // Where the system keeps its shared libraries (with the loader).
 constexpr std::array<std::string_view, 6> systemLibraryFolders{"/usr/lib/", "/usr/lib64/", "/usr/lib32/",
                                                                "/lib/",     "/lib64/",     "/lib32/"};
-// A map of some thousand lines is plenty for any program; more is not read.
+// The maps of some thousand mappings are plenty for any program; more is not read.
 constexpr std::size_t maxProcFileSize = 4 * 1024 * 1024;
 
 std::optional<std::string> procFile(pid_t pid, const char* entry) {
@@ -60,32 +63,74 @@ bool isSystemLibrary(const std::string& path, dev_t device, ino_t inode) {
   return true;
 }
 
-// One line of /proc/<pid>/maps: "START-END PERMS OFFSET MAJOR:MINOR INODE   PATH".
-bool mapsOnlyTrustedCode(const std::string& line, const ProgramImage& image) {
+// One mapping of /proc/<pid>/smaps: its line "START-END PERMS OFFSET MAJOR:MINOR INODE   PATH",
+// then lines "Field:   N kB" about its pages.
+struct Mapping {
+  bool executable = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+  // Pages of the file this process holds its own copy of, in memory or swapped out: written to
+  // after they were mapped (code patched by a debugger, which may have detached since).
+  bool hasPrivateCopies = false;
+};
+
+// Mapping lines start with the lowercase hexadecimal start address, field lines with a capital.
+bool isMappingLine(const std::string& line) {
+  return !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+         !std::isupper(static_cast<unsigned char>(line[0]));
+}
+
+std::optional<Mapping> mappingOf(const std::string& line) {
   char permissions[5] = {};
   unsigned major = 0, minor = 0;
   unsigned long long inode = 0;
   int pathStart = 0;
   if (std::sscanf(line.c_str(), "%*x-%*x %4s %*x %x:%x %llu %n", permissions, &major, &minor, &inode, &pathStart) < 4)
-    return false;
+    return std::nullopt;
+  return Mapping{permissions[2] == 'x', makedev(major, minor), static_cast<ino_t>(inode),
+                 line.substr(static_cast<std::size_t>(pathStart))};
+}
+
+bool countsPrivatePages(const std::string& line) {
+  long kilobytes = 0;
+  return (std::sscanf(line.c_str(), "Anonymous: %ld", &kilobytes) == 1 ||
+          std::sscanf(line.c_str(), "Swap: %ld", &kilobytes) == 1) &&
+         kilobytes > 0;
+}
+
+// None when a mapping line cannot be read.
+std::optional<std::vector<Mapping>> mappingsOf(const std::string& smaps) {
+  std::vector<Mapping> mappings;
+  std::istringstream lines(smaps);
+  for (std::string line; std::getline(lines, line);) {
+    if (isMappingLine(line)) {
+      auto mapping = mappingOf(line);
+      if (!mapping) return std::nullopt;
+      mappings.push_back(std::move(*mapping));
+    } else if (!mappings.empty() && countsPrivatePages(line)) {
+      mappings.back().hasPrivateCopies = true;
+    }
+  }
+  return mappings;
+}
+
+bool holdsOnlyTrustedCode(const Mapping& mapping, const ProgramImage& image) {
   // Not executable, or not from a file (the stack, the vDSO, anonymous memory).
-  if (permissions[2] != 'x' || inode == 0) return true;
-  const dev_t device = makedev(major, minor);
-  if (device == image.device && inode == image.inode) return true;
-  return isSystemLibrary(line.substr(static_cast<std::size_t>(pathStart)), device, static_cast<ino_t>(inode));
+  if (!mapping.executable || mapping.inode == 0) return true;
+  if (mapping.hasPrivateCopies) return false;
+  if (mapping.device == image.device && mapping.inode == image.inode) return true;
+  return isSystemLibrary(mapping.path, mapping.device, mapping.inode);
 }
 
 }  // namespace
 
 bool holds(pid_t pid, const ProgramImage& image) {
   if (isTraced(pid)) return false;
-  auto maps = procFile(pid, "maps");
-  if (!maps) return false;
-  std::istringstream lines(*maps);
-  for (std::string line; std::getline(lines, line);) {
-    if (!mapsOnlyTrustedCode(line, image)) return false;
-  }
-  return true;
+  auto smaps = procFile(pid, "smaps");
+  auto mappings = smaps ? mappingsOf(*smaps) : std::nullopt;
+  return mappings && std::all_of(mappings->begin(), mappings->end(),
+                                 [&](const Mapping& mapping) { return holdsOnlyTrustedCode(mapping, image); });
 }
 
 }  // namespace platform::LibraryValidation

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "platform/corefoundation/CFNotificationCenter.h"
 #include "tests/support/PrivateBus.h"
@@ -99,6 +102,25 @@ TEST_F(DBusNotificationTransportTest, DarwinNotificationComesBackToThePoster) {
   ASSERT_TRUE(notification);
   EXPECT_TRUE(notification->userInfo.isNull());
   EXPECT_EQ(notification->sender, (SenderIdentity{getuid(), getpid()}));
+}
+
+TEST_F(DBusNotificationTransportTest, NotificationsAreHandedOnWhileAnotherConnectionPostsWithoutPause) {
+  Received received(CFNotificationCenter::distributedCenter(), "QVFlood");
+  sd_bus* flooding = nullptr;
+  ASSERT_GE(sd_bus_open_system(&flooding), 0);
+  std::atomic<bool> stop{false};
+  std::thread flooder([&] {
+    while (!stop) {
+      sd_bus_emit_signal(flooding, DBusNotificationTransport::objectPath, DBusNotificationTransport::interfaceName,
+                         DBusNotificationTransport::notificationSignal, "say", "QVFlood", std::size_t{0}, nullptr);
+      sd_bus_flush(flooding);
+    }
+  });
+  auto notification = received.wait();
+  stop = true;
+  flooder.join();
+  sd_bus_flush_close_unref(flooding);
+  EXPECT_TRUE(notification) << "nothing was handed on while the signals kept coming";
 }
 
 }  // namespace

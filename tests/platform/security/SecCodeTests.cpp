@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -214,6 +215,38 @@ TEST_F(SecCodeTest, ASignedFileMovedOverTheRunningOneDoesNotLendItsSignature) {
   // The unsigned program runs; then a signed file and its signature take its place on disk.
   std::filesystem::rename(signedCopy, program);
   std::filesystem::rename(CodeSignature::pathFor(signedCopy), CodeSignature::pathFor(program));
+  EXPECT_EQ(check(peer), errSecCSNoSuchCode);
+}
+
+// Writes the first byte of a process's code back over itself through its memory file, as a
+// debugger that patches a running program and detaches again would: nothing traces it afterwards.
+bool patchCode(pid_t pid, const std::string& program) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long long start = 0;
+    char permissions[5] = {};
+    int pathStart = 0;
+    if (std::sscanf(line.c_str(), "%llx-%*x %4s %*x %*x:%*x %*u %n", &start, permissions, &pathStart) < 2 ||
+        permissions[2] != 'x' || line.substr(static_cast<std::size_t>(pathStart)) != program)
+      continue;
+    UniqueFd memory(open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDWR | O_CLOEXEC));
+    char byte = 0;
+    const auto at = static_cast<off_t>(start);
+    return memory.isOpen() && pread(memory.get(), &byte, 1, at) == 1 && pwrite(memory.get(), &byte, 1, at) == 1;
+  }
+  return false;
+}
+
+TEST_F(SecCodeTest, CodeWrittenIntoTheRunningApplicationMakesItAnotherProgram) {
+  const std::string program = installPeer("/Applications/Voltmere.app/Contents/MacOS/Voltmere");
+  ASSERT_TRUE(chain.sign(program, "com.Tolvane.Voltmere"));
+  PeerProcess peer(program, socketPath, listening.get());
+  auto token = AuditToken::forPeerOf(peer.connection());
+  ASSERT_TRUE(token);
+  ASSERT_EQ(check(peer), errSecSuccess);
+
+  ASSERT_TRUE(patchCode(peer.pid(), program)) << std::strerror(errno);
+  EXPECT_FALSE(token->runsPinnedProgram());
   EXPECT_EQ(check(peer), errSecCSNoSuchCode);
 }
 
