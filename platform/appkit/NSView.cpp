@@ -87,7 +87,9 @@ void NSView::setWindow(const std::shared_ptr<NSWindow>& window) {
   bool moved = window_.lock() != window;
   if (moved) viewWillMoveToWindow(window.get());
   window_ = window;
-  for (const auto& subview : subviews_) subview->setWindow(window);
+  auto children = subviews_;  // a view may leave its superview, or bring others, as it moves
+  for (const auto& subview : children)
+    if (subview->parent_ == this) subview->setWindow(window);
   if (!moved) return;
   trackingAreasNeedUpdate_ = true;
   viewDidMoveToWindow();
