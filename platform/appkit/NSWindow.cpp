@@ -237,7 +237,8 @@ void NSWindow::orderOut(const ObjectRef& /*sender*/) {
   visible_ = false;
   if (isKeyWindow()) resignKey();
   if (isMainWindow()) resignMain();
-  for (const auto& child : childWindows_) child->orderOut(nullptr);
+  auto children = childWindows_;  // a child may close as it resigns key
+  for (const auto& child : children) child->orderOut(nullptr);
 }
 
 void NSWindow::makeKeyAndOrderFront(const ObjectRef& sender) {

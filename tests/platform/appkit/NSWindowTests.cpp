@@ -78,6 +78,28 @@ TEST(NSWindow, ChildWindowsMoveAndCloseWithTheirParentAndHoldItWeakly) {
   EXPECT_TRUE(watchedChild.expired());
 }
 
+TEST(NSWindow, AChildThatClosesAsItsParentGoesOutLeavesNoOtherChildOnScreen) {
+  platform::UIDriver driver;
+  struct ClosingOnResignKey : platform::NSWindowDelegate {
+    NSWindow* window = nullptr;
+    void windowDidResignKey(const platform::Notification&) override { window->close(); }
+  };
+  auto parent = NSWindow::make(CGRectMake(100, 100, 200, 200), titled);
+  auto popover = NSWindow::make(CGRectMake(120, 120, 50, 50), titled);
+  auto badge = NSWindow::make(CGRectMake(130, 130, 50, 50), platform::NSWindowStyleMaskBorderless);
+  auto closing = std::make_shared<ClosingOnResignKey>();
+  closing->window = popover.get();
+  popover->setDelegate(closing);
+  parent->makeKeyAndOrderFront(nullptr);
+  parent->addChildWindow(popover, platform::NSWindowAbove);
+  parent->addChildWindow(badge, platform::NSWindowAbove);
+  popover->makeKeyWindow();
+  parent->orderOut(nullptr);
+  EXPECT_FALSE(popover->isVisible());
+  EXPECT_FALSE(badge->isVisible());
+  EXPECT_EQ(parent->childWindows(), std::vector<NSWindow::Ref>{badge});
+}
+
 TEST(NSWindow, TheApplicationHoldsAnOpenWindowUntilItClosesAndTracksKeyAndMain) {
   platform::UIDriver driver;
   std::vector<std::string> posted;
