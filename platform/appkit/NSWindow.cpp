@@ -222,6 +222,13 @@ bool NSWindow::makeFirstResponder(const NSResponder::Ref& responder) {
   return true;
 }
 
+void NSWindow::viewWillLeave(const NSView& view) {
+  auto current = firstResponder_.lock();
+  if (current.get() != &view) return;
+  current->resignFirstResponder();  // going, it cannot refuse
+  firstResponder_.reset();
+}
+
 void NSWindow::orderFront(const ObjectRef& /*sender*/) {
   auto me = self();
   visible_ = true;

@@ -146,6 +146,32 @@ TEST(NSWindow, TheMainScreenFollowsTheKeyWindow) {
   EXPECT_EQ(platform::NSScreen::mainScreen()->displayID(), 1u);
 }
 
+TEST(NSWindow, AFirstResponderTakenOutOfTheWindowHearsNoMoreKeys) {
+  platform::UIDriver driver;
+  struct Typing : platform::NSView {
+    using NSView::NSView;
+    bool acceptsFirstResponder() const override { return true; }
+    bool resignFirstResponder() override {
+      ++resigned;
+      return true;
+    }
+    void keyDown(const platform::NSEvent&) override { ++keys; }
+    int keys = 0, resigned = 0;
+  };
+  auto window = NSWindow::make(CGRectMake(0, 0, 200, 100), titled);
+  auto panel = std::make_shared<platform::NSView>(CGRectMake(0, 0, 100, 50));
+  auto typing = std::make_shared<Typing>(CGRectMake(0, 0, 50, 20));
+  panel->addSubview(typing);
+  window->contentView()->addSubview(panel);
+  driver.makeKey(*window);
+  ASSERT_TRUE(window->makeFirstResponder(typing));
+  panel->removeFromSuperview();
+  EXPECT_EQ(typing->resigned, 1);
+  EXPECT_EQ(window->firstResponder(), window);
+  driver.type("a");
+  EXPECT_EQ(typing->keys, 0);
+}
+
 TEST(NSWindow, FirstResponderChangesAskBothSides) {
   platform::UIDriver driver;
   struct Responder : platform::NSView {
