@@ -25,6 +25,14 @@ std::vector<std::shared_ptr<EventMonitor>> snapshot() {
   return registry.installed;
 }
 
+// Whether a monitor of a dispatch's snapshot is still installed: one removed by a handler that ran
+// before it in the same dispatch is not called.
+bool stillInstalled(const std::shared_ptr<EventMonitor>& monitor) {
+  auto& registry = monitors();
+  std::lock_guard lock(registry.mutex);
+  return std::find(registry.installed.begin(), registry.installed.end(), monitor) != registry.installed.end();
+}
+
 }  // namespace
 
 EventMonitor::EventMonitor(bool global, NSEventMask mask, GlobalHandler globalHandler, LocalHandler localHandler)
@@ -60,13 +68,14 @@ void EventMonitor::removeMonitor(const std::shared_ptr<Object>& token) {
 
 void EventMonitor::dispatchGlobal(const NSEvent& event) {
   for (const auto& monitor : snapshot())
-    if (monitor->global_ && (monitor->mask_ & NSEventMaskFromType(event.type))) monitor->globalHandler_(event);
+    if (monitor->global_ && (monitor->mask_ & NSEventMaskFromType(event.type)) && stillInstalled(monitor))
+      monitor->globalHandler_(event);
 }
 
 std::optional<NSEvent> EventMonitor::dispatchLocal(const NSEvent& event) {
   std::optional<NSEvent> passed = event;
   for (const auto& monitor : snapshot()) {
-    if (monitor->global_ || !(monitor->mask_ & NSEventMaskFromType(passed->type))) continue;
+    if (monitor->global_ || !(monitor->mask_ & NSEventMaskFromType(passed->type)) || !stillInstalled(monitor)) continue;
     passed = monitor->localHandler_(*passed);
     if (!passed) break;
   }

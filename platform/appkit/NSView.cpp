@@ -84,10 +84,14 @@ bool NSView::isDescendantOf(const NSView& view) const {
 }
 
 void NSView::setWindow(const std::shared_ptr<NSWindow>& window) {
-  bool moved = window_.lock() != window;
+  auto previous = window_.lock();
+  bool moved = previous != window;
   if (moved) viewWillMoveToWindow(window.get());
+  if (moved && previous) previous->viewWillLeave(*this);
   window_ = window;
-  for (const auto& subview : subviews_) subview->setWindow(window);
+  auto children = subviews_;  // a view may leave its superview, or bring others, as it moves
+  for (const auto& subview : children)
+    if (subview->parent_ == this) subview->setWindow(window);
   if (!moved) return;
   trackingAreasNeedUpdate_ = true;
   viewDidMoveToWindow();

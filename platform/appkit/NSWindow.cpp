@@ -222,6 +222,13 @@ bool NSWindow::makeFirstResponder(const NSResponder::Ref& responder) {
   return true;
 }
 
+void NSWindow::viewWillLeave(const NSView& view) {
+  auto current = firstResponder_.lock();
+  if (current.get() != &view) return;
+  current->resignFirstResponder();  // going, it cannot refuse
+  firstResponder_.reset();
+}
+
 void NSWindow::orderFront(const ObjectRef& /*sender*/) {
   auto me = self();
   visible_ = true;
@@ -237,7 +244,8 @@ void NSWindow::orderOut(const ObjectRef& /*sender*/) {
   visible_ = false;
   if (isKeyWindow()) resignKey();
   if (isMainWindow()) resignMain();
-  for (const auto& child : childWindows_) child->orderOut(nullptr);
+  auto children = childWindows_;  // a child may close as it resigns key
+  for (const auto& child : children) child->orderOut(nullptr);
 }
 
 void NSWindow::makeKeyAndOrderFront(const ObjectRef& sender) {

@@ -217,6 +217,9 @@ class NSWindow : public NSResponder {
   void attachViews();
 
  private:
+  // A view leaving the window: as first responder it resigns, and the window takes its place.
+  friend class NSView;
+  void viewWillLeave(const NSView& view);
   void layOutRoot();
   void placeStandardButtons();
   void post(const char* name);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/foundation/Numeric.h"
+
 namespace platform {
 namespace {
 
@@ -146,8 +148,11 @@ CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, const CGRect& r
   if (!image) return nullptr;
   const CGRect pixels = CGRectIntersection(CGRectIntegral(rect), CGRectMake(0, 0, image->width(), image->height()));
   if (CGRectIsEmpty(pixels)) return nullptr;
-  const int x = static_cast<int>(pixels.origin.x), y = static_cast<int>(pixels.origin.y);
-  const int width = static_cast<int>(pixels.size.width), height = static_cast<int>(pixels.size.height);
+  // A NaN anywhere in the rectangle survives the intersection and names no pixels.
+  const auto left = checkedCast<int>(pixels.origin.x), bottom = checkedCast<int>(pixels.origin.y);
+  const auto wide = checkedCast<int>(pixels.size.width), high = checkedCast<int>(pixels.size.height);
+  if (!left || !bottom || !wide || !high) return nullptr;
+  const int x = *left, y = *bottom, width = *wide, height = *high;
   std::vector<std::uint32_t> words;
   words.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int row = y; row < y + height; ++row)

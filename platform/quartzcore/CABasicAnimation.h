@@ -10,6 +10,7 @@
 // animationDidStop(finished: true) on the main queue at the end, or (finished: false) on the main
 // queue's next turn after the animation left the layer unfinished; never twice.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ class CABasicAnimation {
   std::optional<TimePoint> beginTime_;
   CGFloat startValue_ = 0;
   bool stopped_ = false;
+  // Counts the times it was added: the end of an earlier run is not the end of the current one.
+  std::uint64_t runs_ = 0;
 };
 
 }  // namespace platform

@@ -30,10 +30,11 @@ void CALayer::addAnimation(const CABasicAnimation::Ref& animation, const std::st
   animation->startValue_ = presentationTranslationX();
   animation->beginTime_ = Clock::shared()->now();
   animation->stopped_ = false;
+  const std::uint64_t run = ++animation->runs_;
   animations_.emplace_back(key, animation);
   std::weak_ptr<CALayer> layer = weak_from_this();
-  DispatchQueue::main()->asyncAfter(durationFromSeconds(animation->duration), [layer, animation] {
-    if (animation->stopped_) return;
+  DispatchQueue::main()->asyncAfter(durationFromSeconds(animation->duration), [layer, animation, run] {
+    if (animation->stopped_ || animation->runs_ != run) return;
     animation->stopped_ = true;
     if (auto owner = layer.lock(); owner && animation->isRemovedOnCompletion)
       std::erase_if(owner->animations_, [&](const auto& entry) { return entry.second == animation; });

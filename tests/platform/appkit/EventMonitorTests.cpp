@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -41,6 +42,34 @@ TEST(EventMonitorTest, LocalMonitorsPassOnWhatTheyReturnAndCanSwallow) {
   ASSERT_TRUE(passed);
   EXPECT_EQ(passed->characters, "w");
   EventMonitor::removeMonitor(rewrite);
+}
+
+// A monitor removed by one that ran before it in the same dispatch hears nothing more: its owner
+// may be gone with it.
+TEST(EventMonitorTest, AMonitorRemovedDuringADispatchIsNotCalledInIt) {
+  std::shared_ptr<Object> later;
+  std::vector<std::string> heard;
+  auto globalFirst = EventMonitor::addGlobalMonitorForEvents(NSEventMaskAny, [&](const NSEvent&) {
+    heard.push_back("global first");
+    EventMonitor::removeMonitor(later);
+  });
+  auto localFirst = EventMonitor::addLocalMonitorForEvents(NSEventMaskAny, [&](const NSEvent& e) {
+    heard.push_back("local first");
+    EventMonitor::removeMonitor(later);
+    return std::optional<NSEvent>(e);
+  });
+  for (bool global : {true, false}) {
+    heard.clear();
+    later = global ? EventMonitor::addGlobalMonitorForEvents(NSEventMaskAny, [&](const NSEvent&) { heard.push_back("later"); })
+                   : EventMonitor::addLocalMonitorForEvents(NSEventMaskAny, [&](const NSEvent& e) {
+                       heard.push_back("later");
+                       return std::optional<NSEvent>(e);
+                     });
+    global ? EventMonitor::dispatchGlobal(keyDown) : void(EventMonitor::dispatchLocal(keyDown));
+    EXPECT_EQ(heard, std::vector<std::string>{global ? "global first" : "local first"});
+  }
+  EventMonitor::removeMonitor(globalFirst);
+  EventMonitor::removeMonitor(localFirst);
 }
 
 TEST(EventMonitorTest, ARefusedInstallGivesNoToken) {

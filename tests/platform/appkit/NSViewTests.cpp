@@ -127,6 +127,26 @@ TEST(NSView, MovingBetweenSuperviewsKeepsOneParentAndTellsTheWindow) {
   EXPECT_EQ(watched->moves, 2);
 }
 
+TEST(NSView, AViewLeavingItsSuperviewAsItMovesToAWindowLeavesNoSiblingBehind) {
+  platform::UIDriver driver;
+  struct Placeholder : NSView {
+    using NSView::NSView;
+    void viewDidMoveToWindow() override {
+      if (window()) removeFromSuperview();
+    }
+  };
+  auto window = platform::NSWindow::make(CGRectMake(0, 0, 100, 100), platform::NSWindowStyleMaskBorderless);
+  auto holder = view(CGRectMake(0, 0, 10, 10));
+  auto placeholder = std::make_shared<Placeholder>(CGRectZero);
+  auto sibling = view(CGRectZero);
+  holder->addSubview(placeholder);
+  holder->addSubview(sibling);
+  window->contentView()->addSubview(holder);
+  EXPECT_EQ(holder->subviews(), std::vector<NSView::Ref>{sibling});
+  EXPECT_EQ(placeholder->window(), nullptr);
+  EXPECT_EQ(sibling->window(), window);
+}
+
 TEST(NSView, SubviewsGoAboveOrBelowTheNamedSibling) {
   auto root = view(CGRectMake(0, 0, 10, 10));
   auto a = view(CGRectZero), b = view(CGRectZero), c = view(CGRectZero);

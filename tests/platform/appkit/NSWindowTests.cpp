@@ -78,6 +78,28 @@ TEST(NSWindow, ChildWindowsMoveAndCloseWithTheirParentAndHoldItWeakly) {
   EXPECT_TRUE(watchedChild.expired());
 }
 
+TEST(NSWindow, AChildThatClosesAsItsParentGoesOutLeavesNoOtherChildOnScreen) {
+  platform::UIDriver driver;
+  struct ClosingOnResignKey : platform::NSWindowDelegate {
+    NSWindow* window = nullptr;
+    void windowDidResignKey(const platform::Notification&) override { window->close(); }
+  };
+  auto parent = NSWindow::make(CGRectMake(100, 100, 200, 200), titled);
+  auto popover = NSWindow::make(CGRectMake(120, 120, 50, 50), titled);
+  auto badge = NSWindow::make(CGRectMake(130, 130, 50, 50), platform::NSWindowStyleMaskBorderless);
+  auto closing = std::make_shared<ClosingOnResignKey>();
+  closing->window = popover.get();
+  popover->setDelegate(closing);
+  parent->makeKeyAndOrderFront(nullptr);
+  parent->addChildWindow(popover, platform::NSWindowAbove);
+  parent->addChildWindow(badge, platform::NSWindowAbove);
+  popover->makeKeyWindow();
+  parent->orderOut(nullptr);
+  EXPECT_FALSE(popover->isVisible());
+  EXPECT_FALSE(badge->isVisible());
+  EXPECT_EQ(parent->childWindows(), std::vector<NSWindow::Ref>{badge});
+}
+
 TEST(NSWindow, TheApplicationHoldsAnOpenWindowUntilItClosesAndTracksKeyAndMain) {
   platform::UIDriver driver;
   std::vector<std::string> posted;
@@ -122,6 +144,32 @@ TEST(NSWindow, TheMainScreenFollowsTheKeyWindow) {
   EXPECT_EQ(platform::NSScreen::mainScreen()->displayID(), 2u);
   window->close();
   EXPECT_EQ(platform::NSScreen::mainScreen()->displayID(), 1u);
+}
+
+TEST(NSWindow, AFirstResponderTakenOutOfTheWindowHearsNoMoreKeys) {
+  platform::UIDriver driver;
+  struct Typing : platform::NSView {
+    using NSView::NSView;
+    bool acceptsFirstResponder() const override { return true; }
+    bool resignFirstResponder() override {
+      ++resigned;
+      return true;
+    }
+    void keyDown(const platform::NSEvent&) override { ++keys; }
+    int keys = 0, resigned = 0;
+  };
+  auto window = NSWindow::make(CGRectMake(0, 0, 200, 100), titled);
+  auto panel = std::make_shared<platform::NSView>(CGRectMake(0, 0, 100, 50));
+  auto typing = std::make_shared<Typing>(CGRectMake(0, 0, 50, 20));
+  panel->addSubview(typing);
+  window->contentView()->addSubview(panel);
+  driver.makeKey(*window);
+  ASSERT_TRUE(window->makeFirstResponder(typing));
+  panel->removeFromSuperview();
+  EXPECT_EQ(typing->resigned, 1);
+  EXPECT_EQ(window->firstResponder(), window);
+  driver.type("a");
+  EXPECT_EQ(typing->keys, 0);
 }
 
 TEST(NSWindow, FirstResponderChangesAskBothSides) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -90,6 +92,13 @@ TEST(CGImageSourceTest, PartOfAnImageIsCutAtItsEdges) {
   EXPECT_EQ(part->width(), 1);
   EXPECT_EQ(part->pixelAt(0, 0), (CGPixel{255, 255, 255, 255}));
   EXPECT_FALSE(CGImageCreateWithImageInRect(sampleImage(), CGRectMake(5, 5, 1, 1)));
+}
+
+TEST(CGImageSourceTest, PartOfAnImageAtAnUndefinedPlaceIsNone) {
+  const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
+  const CGRect rects[] = {CGRectMake(nan, 0, 1, 1), CGRectMake(0, nan, 1, 1), CGRectMake(0, 0, nan, 1),
+                          CGRectMake(0, 0, 1, nan)};
+  for (const CGRect& rect : rects) EXPECT_FALSE(CGImageCreateWithImageInRect(sampleImage(), rect));
 }
 
 }  // namespace

@@ -65,6 +65,19 @@ TEST_F(CABasicAnimationTest, ARemovedOrReplacedAnimationStopsUnfinishedOnTheNext
   EXPECT_EQ(listener->stops, (std::vector<bool>{false, false})) << "and no finish after that";
 }
 
+TEST_F(CABasicAnimationTest, AnAnimationAddedAgainRunsItsWholeDurationFromThen) {
+  auto fade = slide(-100, 1);
+  layer->addAnimation(fade, "a");
+  dispatch.advanceAndRun(durationFromSeconds(0.5));
+  layer->addAnimation(fade, "a");
+  dispatch.advanceAndRun(durationFromSeconds(0.75));
+  EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"a"}) << "the first run's end is not this run's";
+  EXPECT_EQ(listener->stops, std::vector<bool>{false});
+  dispatch.advanceAndRun(durationFromSeconds(0.25));
+  EXPECT_TRUE(layer->animationKeys().empty());
+  EXPECT_EQ(listener->stops, (std::vector<bool>{false, true}));
+}
+
 TEST_F(CABasicAnimationTest, TheDelegateIsHeldWeakly) {
   std::weak_ptr<Listener> weak = listener;
   layer->addAnimation(slide(10, 1), "a");
