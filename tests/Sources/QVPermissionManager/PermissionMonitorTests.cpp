@@ -8,6 +8,7 @@
 #include "platform/appkit/UIDriver.h"
 #include "platform/corefoundation/RunLoop.h"
 #include "tests/Sources/QVPermissionManager/PermissionFixture.h"
+#include "tests/support/CaptureWitness.h"
 
 namespace QVPermissionManager::testing {
 namespace {
@@ -184,14 +185,9 @@ TEST_F(PermissionMonitorTest, AManagerThatGoesTakesItsPollWithIt) {
   }
 }
 
-// Flags the end of what a handler captured; the handler reads no capture once it has let go of
-// itself.
-bool handlerCaptureGone = false;
-std::vector<bool> goneWhileRunning;
+// Reached by the handler without a capture.
+testsupport::CaptureWitness hostHandlerWitness;
 QVPermissionManager::Handler* oneShotSlot = nullptr;
-struct CaptureWitness {
-  ~CaptureWitness() { handlerCaptureGone = true; }
-};
 
 TEST_F(PermissionMonitorTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
   enum class Answer { skip, quit, allGranted };
@@ -206,11 +202,9 @@ TEST_F(PermissionMonitorTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
     oneShotSlot = answer == Answer::skip   ? &manager->skipHandler
                   : answer == Answer::quit ? &manager->quitHandler
                                            : &manager->allAuthPassedHandler;
-    goneWhileRunning.clear();
-    handlerCaptureGone = false;
-    *oneShotSlot = [witness = std::make_shared<CaptureWitness>()] {
+    *oneShotSlot = [token = hostHandlerWitness.token()] {
       *oneShotSlot = nullptr;
-      goneWhileRunning.push_back(handlerCaptureGone);
+      hostHandlerWitness.noteInsideTheCall();
     };
     if (answer == Answer::skip) controller->permissionVc()->skip();
     if (answer == Answer::quit) controller->permissionVc()->quitHandler();
@@ -218,8 +212,8 @@ TEST_F(PermissionMonitorTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
       grant(Kind::screenCapture, true);
       driver_.advance(milliseconds(1000));
     }
-    EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
-    EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+    EXPECT_EQ(hostHandlerWitness.goneInsideTheCall(), std::vector<bool>{false});
+    EXPECT_TRUE(hostHandlerWitness.gone()) << "gone once the call is over";
     manager.reset();
     for (const auto& window : driver_.application().orderedWindows()) window->close();
   }

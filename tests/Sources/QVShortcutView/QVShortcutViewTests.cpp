@@ -9,6 +9,7 @@
 #include "platform/appkit/NSTextColors.h"
 #include "platform/appkit/UIDriver.h"
 #include "tests/Sources/QVShortcutView/ShortcutFixture.h"
+#include "tests/support/CaptureWitness.h"
 #include "tests/support/HudStandInBundle.h"
 
 namespace QVShortcutView::testing {
@@ -227,32 +228,24 @@ TEST_F(QVShortcutViewTest, TheIconButtonsEndRecordingOrDeleteTheShortcut) {
   EXPECT_FALSE(changes_[0]);
 }
 
-// Flags the end of what a handler captured; the handler itself reads no capture once it has let
-// go of itself.
-bool handlerCaptureGone = false;
-std::vector<bool> goneWhileRunning;
-struct CaptureWitness {
-  ~CaptureWitness() { handlerCaptureGone = true; }
-};
+// Reached by the handler without a capture.
+testsupport::CaptureWitness changedHandlerWitness;
 
 TEST_F(QVShortcutViewTest, AHandlerThatHandsOverKeepsWhatItCapturedWhileItRuns) {
   for (const bool deleting : {false, true}) {
     SCOPED_TRACE(deleting ? "deleted" : "accepted");
     view_->setShortcut(shortcut(keyJ, command));
-    goneWhileRunning.clear();
-    handlerCaptureGone = false;
-    view_->setChangedHandler([witness = std::make_shared<CaptureWitness>()](
-                                 QVShortcutView& view, const QVShortcut::Ref&) {
+    view_->setChangedHandler([token = changedHandlerWitness.token()](QVShortcutView& view, const QVShortcut::Ref&) {
       view.setChangedHandler(nullptr);  // a one-shot handler
-      goneWhileRunning.push_back(handlerCaptureGone);
+      changedHandlerWitness.noteInsideTheCall();
     });
     view_->setRecording(true);
     if (deleting)
       driver_.click(*view_->clearBtn());
     else
       press(keyK, command);
-    EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
-    EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+    EXPECT_EQ(changedHandlerWitness.goneInsideTheCall(), std::vector<bool>{false});
+    EXPECT_TRUE(changedHandlerWitness.gone()) << "gone once the call is over";
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/corefoundation/DistributedNotificationCenter.h"
 #include "platform/corefoundation/LoopbackNotificationTransport.h"
 #include "platform/dispatch/ScopedManualDispatch.h"
+#include "tests/support/CaptureWitness.h"
 #include "tests/support/FakeCommand.h"
 #include "tests/support/Preferences.h"
 #include "tests/support/RunningProgram.h"
@@ -189,27 +190,22 @@ TEST_F(QVSystemBeepTest, EverySystemBeepCallsTheHandlerOnce) {
   EXPECT_EQ(heard, 2);
 }
 
-// Flags the end of what a handler captured; the handler reads no capture once it has let go of
-// itself.
-bool handlerCaptureGone = false;
-std::vector<bool> goneWhileRunning;
+// Reached by the handler without a capture.
+testsupport::CaptureWitness beepHandlerWitness;
 QVSystemBeep* oneShotListener = nullptr;
-struct CaptureWitness {
-  ~CaptureWitness() { handlerCaptureGone = true; }
-};
 
 TEST_F(QVSystemBeepTest, AOneShotHandlerKeepsWhatItCapturedWhileItRuns) {
   auto beep = QVSystemBeep::make();
   oneShotListener = beep.get();
-  beep->setReceivedBeepHandler([witness = std::make_shared<CaptureWitness>()] {
+  beep->setReceivedBeepHandler([token = beepHandlerWitness.token()] {
     oneShotListener->setReceivedBeepHandler(nullptr);
-    goneWhileRunning.push_back(handlerCaptureGone);
+    beepHandlerWitness.noteInsideTheCall();
   });
   platform::NSBeep();
   platform::NSBeep();
   dispatch_.runUntilIdle();
-  EXPECT_EQ(goneWhileRunning, std::vector<bool>{false});
-  EXPECT_TRUE(handlerCaptureGone) << "gone once the call is over";
+  EXPECT_EQ(beepHandlerWitness.goneInsideTheCall(), std::vector<bool>{false});
+  EXPECT_TRUE(beepHandlerWitness.gone()) << "gone once the call is over";
 }
 
 TEST_F(QVSystemBeepTest, AGoneInstanceHearsNothing) {
