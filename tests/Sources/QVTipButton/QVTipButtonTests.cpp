@@ -275,10 +275,6 @@ TEST(QVTipWindowTest, IsAPassiveToolTipWindow) {
   EXPECT_EQ(window->titleLabel()->alignment(), platform::NSTextAlignment::Center);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(QVTipButtonTest, AHiddenTipWindowGoes) {
   place(TipButton::make(image(), "tip"));
   hover();

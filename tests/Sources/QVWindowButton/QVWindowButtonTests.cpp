@@ -257,10 +257,6 @@ TEST_F(QVWindowButtonInWindow, LeavesNoRegistrationAfterRemovalOrRelease) {
   EXPECT_TRUE(watched.expired());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(QVWindowButtonInWindow, AClosedWindowWithButtonsGoes) {
   place(QVWindowButtonType::close);
   place(QVWindowButtonType::minimize);

@@ -4,18 +4,16 @@
 // so that every branch and restore of the loop runs again and again.
 
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/helper/AppManager/AppManagerTesting.h"
+#include "tests/support/ChildProcess.h"
 
 namespace helper::testing {
 namespace {
@@ -58,30 +56,14 @@ bool threadCachesAreOff() {
   return tunables && std::string_view(tunables).find(threadCachesOff) != std::string_view::npos;
 }
 
-// Runs the current test again in a process of its own without thread caches; its exit status.
-int runAloneWithoutThreadCaches() {
+// Runs the current test again in a process of its own without thread caches.
+testsupport::ChildProcess::Finished runAloneWithoutThreadCaches() {
   const char* tunables = std::getenv("GLIBC_TUNABLES");
-  std::vector<std::string> environment{"GLIBC_TUNABLES=" + (tunables ? std::string(tunables) + ":" : std::string()) +
-                                       std::string(threadCachesOff)};
-  for (char** entry = environ; *entry; ++entry)
-    if (std::string_view(*entry).rfind("GLIBC_TUNABLES=", 0) != 0) environment.emplace_back(*entry);
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::vector<std::string> arguments{"/proc/self/exe",
-                                     "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()};
-  auto pointers = [](std::vector<std::string>& texts) {
-    std::vector<char*> list;
-    for (auto& text : texts) list.push_back(text.data());
-    list.push_back(nullptr);
-    return list;
-  };
-  auto argv = pointers(arguments);
-  auto envp = pointers(environment);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testsupport::ChildProcess::run(
+      {"/proc/self/exe", "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()},
+      {"GLIBC_TUNABLES=" + (tunables ? std::string(tunables) + ":" : std::string()) + std::string(threadCachesOff)},
+      std::chrono::minutes(5));
 }
 
 class PassMemoryTest : public AppManagerTest {
@@ -125,7 +107,8 @@ class PassMemoryTest : public AppManagerTest {
 TEST_F(PassMemoryTest, TheHeapStaysFlatOverAHundredThousandPasses) {
   if (!heapIsCounted) GTEST_SKIP() << "the sanitizer's allocator keeps the heap";
   if (!threadCachesAreOff()) {
-    EXPECT_EQ(runAloneWithoutThreadCaches(), 0) << "the run without thread caches failed (its output is above)";
+    const auto alone = runAloneWithoutThreadCaches();
+    EXPECT_EQ(alone.status, 0) << "the run without thread caches:\n" << alone.output;
     return;
   }
   struct Round {
